@@ -1,0 +1,33 @@
+// The message log: every message gets a "I: ", "W: " or "E: " prefix and goes
+// to the console (info to stdout, warnings and errors to stderr) and to the
+// log file, each with its own verbosity threshold. Info needs a threshold
+// above 2, warning above 1, error above 0. Not thread-safe.
+#ifndef COMMON_LOG_H_
+#define COMMON_LOG_H_
+
+#if defined(__GNUC__)
+#define QUELMAR_PRINTF(a, b) __attribute__((format(printf, a, b)))
+#else
+#define QUELMAR_PRINTF(a, b)
+#endif
+
+void info(const char *fmt, ...) QUELMAR_PRINTF(1, 2);
+void warning(const char *fmt, ...) QUELMAR_PRINTF(1, 2);
+void error(const char *fmt, ...) QUELMAR_PRINTF(1, 2);
+
+void set_verbosity(int value);      // console threshold, 3 at start
+void set_log_verbosity(int value);  // log-file threshold, 4 at start
+int get_verbosity();
+int get_log_verbosity();
+
+// Copies at most 255 characters; an empty name restores the default.
+void set_log_filename(const char *fname);
+// The log file name, "/tmp/quelmar.log" unless another was set.
+const char *get_log_filename();
+
+// Every message, with its prefix, is also handed to the observer when one is
+// set (tests capture messages through it). Null removes it.
+typedef void (*LogObserver)(const char *message, void *data);
+void set_log_observer(LogObserver observer, void *data);
+
+#endif  // COMMON_LOG_H_
