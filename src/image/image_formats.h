@@ -1,0 +1,44 @@
+// The per-format readers and writers behind load_image and save_image.
+// Each takes a file opened in binary mode and its name (for messages); the
+// caller closes the file. The checks may move the file position; every
+// loader positions the file itself.
+#ifndef IMAGE_IMAGE_FORMATS_H_
+#define IMAGE_IMAGE_FORMATS_H_
+
+#include <stdint.h>
+#include <stdio.h>
+
+// The largest image accepted, in pixels (8192 x 8192): headers that claim
+// more are refused before anything is allocated.
+const uint64_t max_image_pixels = (uint64_t)8192 * 8192;
+
+// Returns a pixel array of xsz x ysz values, all 0 when zero is set, or
+// null (after a message naming the file) for an empty or absurdly large
+// size or a failed allocation.
+uint32_t *alloc_image_pixels(const char *fname, unsigned long xsz, unsigned long ysz,
+		bool zero);
+
+// Checks return true when the file looks like their format. Loaders return
+// a pixel array or null.
+bool check_png(FILE *fp);
+uint32_t *load_png(FILE *fp, const char *fname, unsigned long *xsz, unsigned long *ysz);
+int save_png(FILE *fp, const char *fname, const uint32_t *pixels, unsigned long xsz,
+		unsigned long ysz);
+
+bool check_jpeg(FILE *fp);
+uint32_t *load_jpeg(FILE *fp, const char *fname, unsigned long *xsz, unsigned long *ysz);
+int save_jpeg(FILE *fp, const char *fname, const uint32_t *pixels, unsigned long xsz,
+		unsigned long ysz);
+
+bool check_tga(FILE *fp);
+uint32_t *load_tga(FILE *fp, const char *fname, unsigned long *xsz, unsigned long *ysz);
+// Honours IMG_SAVE_ALPHA and IMG_SAVE_INVERT in flags.
+int save_tga(FILE *fp, const char *fname, const uint32_t *pixels, unsigned long xsz,
+		unsigned long ysz, unsigned int flags);
+
+bool check_ppm(FILE *fp);
+uint32_t *load_ppm(FILE *fp, const char *fname, unsigned long *xsz, unsigned long *ysz);
+int save_ppm(FILE *fp, const char *fname, const uint32_t *pixels, unsigned long xsz,
+		unsigned long ysz);
+
+#endif  // IMAGE_IMAGE_FORMATS_H_
