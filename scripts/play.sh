@@ -10,4 +10,4 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 echo "no display: playing the show on a private X server (nothing will be visible)"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ./vendra
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" ./vendra

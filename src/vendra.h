@@ -2,17 +2,22 @@
 #ifndef VENDRA_H_
 #define VENDRA_H_
 
-// Reads the command line, starts the show and runs it; returns the exit
-// status when start-up fails or the command line is wrong.
+// Reads the command line, starts the show and runs it. Returns 1 for a
+// wrong command line and -1 when start-up fails; otherwise the program
+// ends through exit.
 int vendra_main(int argc, char **argv);
 
-// Start-up; true when the show is ready to run.
+// Start-up: display configuration, graphics context, window, handlers and
+// exit hook. Returns false after logging when the configuration cannot be
+// read or the context cannot be created.
 bool init();
 // The frame routine, registered as display and idle handler.
 void update_gfx();
-// The exit hook, registered with atexit.
+// The exit hook, registered with atexit; later calls only warn.
 void clean_up();
 
-extern bool play_music;  // whether the music track is played ("-m" toggles)
+extern bool play_music;          // whether the music track is played ("-m" toggles)
+extern const char *music_fname;  // path of the music track
+extern const char *title_str;    // window title
 
 #endif  // VENDRA_H_

@@ -1,0 +1,317 @@
+#include "quelmar/gfx_context.h"
+
+#include <ctype.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <GL/glext.h>
+
+#include "common/config_file.h"
+#include "common/log.h"
+#include "fxwt/fxwt.h"
+#include "math/constants.h"
+#include "quelmar/glext.h"
+#include "quelmar/render_state.h"
+#include "quelmar/sys_caps.h"
+
+using namespace quelmar_state;
+
+namespace {
+
+GraphicsInitParameters gparams;  // the parameters in force
+bool gc_valid;                   // between a successful start_gl and the destruction
+
+volatile sig_atomic_t defer_signals;   // set by the event loop
+volatile sig_atomic_t deferred_signal; // a termination signal waiting for a safe point
+
+const int fatal_signals[] = {SIGSEGV, SIGILL, SIGTERM, SIGFPE, SIGINT};
+
+// "bpp", "zbuffer" and "stencil": a number (its integer prefix), or
+// "dontcare", which gives dont_care_value and sets the flag.
+bool parse_bits(const ConfigOption *opt, int32_t dont_care_value, uint16_t flag,
+		GraphicsInitParameters *gip, int32_t *bits)
+{
+	if(opt->flags & CFGOPT_INT) {
+		*bits = opt->int_value;
+		return true;
+	}
+	if(strcmp(opt->str_value, "dontcare") == 0) {
+		*bits = dont_care_value;
+		gip->dont_care_flags |= flag;
+		return true;
+	}
+	return false;
+}
+
+// "WIDTHxHEIGHT": digits, 'x', digits; anything after the height's digits
+// is ignored.
+bool parse_resolution(const char *value, GraphicsInitParameters *gip)
+{
+	if(!isdigit((unsigned char)value[0])) return false;
+	const char *xptr = strchr(value, 'x');
+	if(!xptr || !isdigit((unsigned char)xptr[1])) return false;
+	gip->x = (int32_t)strtol(value, 0, 10);
+	gip->y = (int32_t)strtol(xptr + 1, 0, 10);
+	return true;
+}
+
+// Applies one option; false for a value of the wrong form. Unknown keys
+// (the comparison is case-sensitive) are ignored.
+bool apply_option(const ConfigOption *opt, GraphicsInitParameters *gip)
+{
+	const char *key = opt->option;
+	const char *value = opt->str_value;
+
+	if(strcmp(key, "fullscreen") == 0) {
+		if(strcmp(value, "true") == 0) {
+			gip->fullscreen = true;
+		} else if(strcmp(value, "false") == 0) {
+			gip->fullscreen = false;
+		} else {
+			return false;
+		}
+	} else if(strcmp(key, "resolution") == 0) {
+		return parse_resolution(value, gip);
+	} else if(strcmp(key, "bpp") == 0) {
+		return parse_bits(opt, 32, DONT_CARE_BPP, gip, &gip->bpp);
+	} else if(strcmp(key, "zbuffer") == 0) {
+		return parse_bits(opt, 32, DONT_CARE_DEPTH, gip, &gip->depth_bits);
+	} else if(strcmp(key, "stencil") == 0) {
+		return parse_bits(opt, 8, DONT_CARE_STENCIL, gip, &gip->stencil_bits);
+	}
+	return true;
+}
+
+const char *signal_name(int sig)
+{
+	switch(sig) {
+	case SIGINT:
+		return "interrupt signal (SIGINT)";
+	case SIGILL:
+		return "illegal instruction (SIGILL)";
+	case SIGFPE:
+		return "floating point exception (SIGFPE)";
+	case SIGSEGV:
+		return "segmentation fault (SIGSEGV)";
+	case SIGTERM:
+		return "termination signal (SIGTERM)";
+	default:
+		return "unknown";
+	}
+}
+
+}  // namespace
+
+GraphicsInitParameters *load_graphics_context_config(const char *fname)
+{
+	const char *fn = "load_graphics_context_config";
+	// fullscreen is deliberately not reset: it keeps the previous call's value.
+	static GraphicsInitParameters gip;
+	gip.x = 640;
+	gip.y = 480;
+	gip.bpp = 16;
+	gip.depth_bits = 16;
+	gip.stencil_bits = 8;
+	gip.dont_care_flags = 0;
+
+	// The reader's settings are global; another file format may have
+	// changed them.
+	set_parser_state(PS_AssignmentSymbol, '=');
+	set_parser_state(PS_CommentSymbol, ';');
+	set_parser_state(PS_Seperators, (long)" \t");
+
+	if(load_config_file(fname) == -1) {
+		error("%s: could not load config file", fn);
+		return 0;
+	}
+
+	while(ConfigOption *opt = get_next_option()) {
+		if(!apply_option(opt, &gip)) {
+			error("%s: error parsing config file %s", fn, fname);
+			destroy_config_parser();
+			return 0;
+		}
+	}
+	destroy_config_parser();
+	return &gip;
+}
+
+bool create_graphics_context(const GraphicsInitParameters &gip)
+{
+	gparams = gip;
+
+	// The log holds only this run from here on.
+	remove(get_log_filename());
+
+	if(!fxwt::init_graphics(&gparams)) {
+		return false;
+	}
+
+	// Each handler is good for one delivery: the same signal arriving again
+	// during the shutdown (a second Ctrl-C, a fault inside the clean-up)
+	// takes its default action instead of being ignored or recursing.
+	struct sigaction sa;
+	memset(&sa, 0, sizeof sa);
+	sa.sa_handler = signal_handler;
+	sigemptyset(&sa.sa_mask);
+	sa.sa_flags = SA_RESETHAND | SA_NODEFER | SA_RESTART;
+	for(int sig : fatal_signals) {
+		sigaction(sig, &sa, 0);
+	}
+
+	if(!start_gl()) {
+		fxwt::destroy_graphics();
+		return false;
+	}
+
+	fxwt::init();
+	// dsys::init() starts the demo system here once it exists.
+	return true;
+}
+
+bool create_graphics_context(int x, int y, bool fullscreen)
+{
+	GraphicsInitParameters gip;
+	gip.x = x;
+	gip.y = y;
+	gip.bpp = 32;
+	gip.depth_bits = 32;
+	gip.stencil_bits = 8;
+	gip.fullscreen = fullscreen;
+	gip.dont_care_flags = DONT_CARE_BPP | DONT_CARE_DEPTH | DONT_CARE_STENCIL;
+	return create_graphics_context(gip);
+}
+
+void destroy_graphics_context()
+{
+	static bool destroyed;
+	if(destroyed) {
+		warning("Multiple destroy_graphics_context() calls");
+		return;
+	}
+	destroyed = true;
+
+	// dsys::clean_up() releases the demo system's render targets here once it exists.
+
+	if(gc_valid) {
+		gc_valid = false;
+		info("3d engine shutting down...");
+		// destroy_textures() frees every managed texture here once the texture manager exists.
+		// destroy_shaders() frees every managed shader here once the shader manager exists.
+		fxwt::destroy_graphics();
+	}
+}
+
+GraphicsInitParameters *get_graphics_init_parameters()
+{
+	return &gparams;
+}
+
+bool start_gl()
+{
+	get_system_capabilities();
+
+	sys_caps.multitex = glext::load_multitexture();
+	if(!sys_caps.multitex) {
+		warning("No multitexturing support.");
+	}
+
+	// An advertised extension whose entry point is missing falls back to
+	// the software transpose rather than calling through null.
+	if(sys_caps.load_transpose && glext::load_transpose_matrix()) {
+		load_matrix_gl = load_matrix_transpose_arb;
+	} else {
+		load_matrix_gl = load_matrix_transpose_manual;
+	}
+
+	glext::load_extension_groups(sys_caps);
+
+	if(sys_caps.point_params) {
+		if(!glext::glPointParameterfv) {
+			error("error loading glPointParameterfv");
+			return false;
+		}
+		if(!glext::glPointParameterf) {
+			error("error loading glPointParameterf");
+			return false;
+		}
+	}
+
+	gc_valid = true;
+	set_default_states();
+	return true;
+}
+
+void set_default_states()
+{
+	set_primitive_type(TRIANGLE_LIST);
+	set_front_face(ORDER_CW);
+	set_backface_culling(true);
+	set_zbuffering(true);
+	set_lighting(true);
+	set_auto_normalize(false);
+
+	glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
+	glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+
+	set_matrix(XFORM_WORLD, Matrix4x4());
+	set_matrix(XFORM_VIEW, Matrix4x4());
+	set_matrix(XFORM_PROJECTION, create_projection_matrix(quarter_pi, 1.333333f, 1.0f, 1000.0f));
+
+	reset_texture_unit_records();
+
+	if(sys_caps.point_params) {
+		static const GLfloat attenuation[] = {0.0f, 0.0f, 0.01f};
+		glext::glPointParameterf(GL_POINT_SIZE_MIN_ARB, 1.0f);
+		glext::glPointParameterf(GL_POINT_SIZE_MAX_ARB, 256.0f);
+		glext::glPointParameterfv(GL_POINT_DISTANCE_ATTENUATION_ARB, attenuation);
+	}
+}
+
+void signal_handler(int sig)
+{
+	if(defer_signals && (sig == SIGINT || sig == SIGTERM)) {
+		deferred_signal = sig;
+		return;
+	}
+	error("It seems this is the end... caught %s, exiting...", signal_name(sig));
+	destroy_graphics_context();
+	exit(1);
+}
+
+void set_signal_deferral(bool defer)
+{
+	defer_signals = defer;
+}
+
+void handle_deferred_signal()
+{
+	int sig = deferred_signal;
+	if(sig) {
+		deferred_signal = 0;
+		defer_signals = 0;
+		signal_handler(sig);
+	}
+}
+
+const char *get_glerror_string(GLenum code)
+{
+	switch(code) {
+	case GL_INVALID_ENUM:
+		return "GL_INVALID_ENUM";
+	case GL_INVALID_VALUE:
+		return "GL_INVALID_VALUE";
+	case GL_INVALID_OPERATION:
+		return "GL_INVALID_OPERATION";
+	case GL_STACK_OVERFLOW:
+		return "GL_STACK_OVERFLOW";
+	case GL_STACK_UNDERFLOW:
+		return "GL_STACK_UNDERFLOW";
+	case GL_OUT_OF_MEMORY:
+		return "GL_OUT_OF_MEMORY";
+	default:
+		return "[INVALID ERROR NUMBER]";
+	}
+}

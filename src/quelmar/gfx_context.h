@@ -1,0 +1,67 @@
+// The graphics context: reading the display configuration, bringing the
+// window and OpenGL up (capabilities, extension entry points, default
+// render state, fatal-signal handlers) and taking them down again, once.
+#ifndef QUELMAR_GFX_CONTEXT_H_
+#define QUELMAR_GFX_CONTEXT_H_
+
+#include <stdint.h>
+
+#include <GL/gl.h>
+
+// Bits of GraphicsInitParameters::dont_care_flags: the matching exactness
+// check of the video mode is skipped.
+const uint16_t DONT_CARE_BPP = 1;
+const uint16_t DONT_CARE_DEPTH = 2;
+const uint16_t DONT_CARE_STENCIL = 4;
+
+struct GraphicsInitParameters {
+	int32_t x, y;             // window size in pixels
+	int32_t bpp;              // colour depth, 16 or 32
+	int32_t depth_bits;       // depth-buffer bits
+	int32_t stencil_bits;     // stencil bits
+	bool fullscreen;
+	uint16_t dont_care_flags; // DONT_CARE_* bits
+};
+
+// Reads a display configuration file ("quelmar.conf"). Returns a static
+// record that the next call overwrites, or null after logging when the
+// file cannot be loaded or holds a malformed value.
+GraphicsInitParameters *load_graphics_context_config(const char *fname);
+
+// Opens the window and the OpenGL context and starts the engine on it.
+// Returns false after logging when the video mode or GL start-up fails.
+bool create_graphics_context(const GraphicsInitParameters &gip);
+// The same with 32 bits colour, 32 depth, 8 stencil, and don't-care set
+// for all three.
+bool create_graphics_context(int x, int y, bool fullscreen);
+
+// Shuts the engine and the window down; later calls only warn.
+void destroy_graphics_context();
+
+// The parameters in force, after the window toolkit's adjustments.
+GraphicsInitParameters *get_graphics_init_parameters();
+
+// Detects the capabilities, loads the extension entry points and sets the
+// default render state. Returns false after logging when a point-parameter
+// entry point the driver advertises cannot be loaded.
+bool start_gl();
+
+// Puts the render state into its defaults.
+void set_default_states();
+
+// Handler of the fatal signals: logs, shuts the context down, exit(1).
+// While deferral is on, SIGINT and SIGTERM are only recorded and the
+// shutdown waits for handle_deferred_signal: shutting SDL down from inside
+// an interrupted X11 call deadlocks on the display lock.
+void signal_handler(int sig);
+// Turned on by the event loop, which reaches a safe point every turn.
+void set_signal_deferral(bool defer);
+// Does the signal handler's work for a recorded signal; nothing when none
+// is recorded.
+void handle_deferred_signal();
+
+// The name of a non-zero OpenGL error code, "[INVALID ERROR NUMBER]" for
+// an unknown one.
+const char *get_glerror_string(GLenum code);
+
+#endif  // QUELMAR_GFX_CONTEXT_H_

@@ -1,0 +1,143 @@
+#include "quelmar/glext.h"
+
+#include <SDL/SDL.h>
+
+#include "quelmar/sys_caps.h"
+
+namespace glext {
+
+PFNGLACTIVETEXTUREARBPROC glActiveTexture;
+PFNGLCLIENTACTIVETEXTUREARBPROC glClientActiveTexture;
+
+PFNGLLOADTRANSPOSEMATRIXFARBPROC glLoadTransposeMatrixf;
+
+PFNGLBINDBUFFERARBPROC glBindBuffer;
+PFNGLBUFFERDATAARBPROC glBufferData;
+PFNGLDELETEBUFFERSARBPROC glDeleteBuffers;
+PFNGLISBUFFERARBPROC glIsBuffer;
+PFNGLMAPBUFFERARBPROC glMapBuffer;
+PFNGLUNMAPBUFFERARBPROC glUnmapBuffer;
+PFNGLGENBUFFERSARBPROC glGenBuffers;
+
+PFNGLBINDPROGRAMARBPROC glBindProgram;
+PFNGLGENPROGRAMSARBPROC glGenPrograms;
+PFNGLDELETEPROGRAMSARBPROC glDeletePrograms;
+PFNGLPROGRAMSTRINGARBPROC glProgramString;
+
+PFNGLDELETEOBJECTARBPROC glDeleteObject;
+PFNGLATTACHOBJECTARBPROC glAttachObject;
+PFNGLDETACHOBJECTARBPROC glDetachObject;
+PFNGLGETOBJECTPARAMETERIVARBPROC glGetObjectParameteriv;
+PFNGLGETINFOLOGARBPROC glGetInfoLog;
+PFNGLCREATEPROGRAMOBJECTARBPROC glCreateProgramObject;
+PFNGLLINKPROGRAMARBPROC glLinkProgram;
+PFNGLUSEPROGRAMOBJECTARBPROC glUseProgramObject;
+PFNGLCREATESHADEROBJECTARBPROC glCreateShaderObject;
+PFNGLSHADERSOURCEARBPROC glShaderSource;
+PFNGLCOMPILESHADERARBPROC glCompileShader;
+PFNGLGETUNIFORMLOCATIONARBPROC glGetUniformLocation;
+PFNGLGETACTIVEUNIFORMARBPROC glGetActiveUniform;
+PFNGLUNIFORM1IARBPROC glUniform1i;
+PFNGLUNIFORM1FARBPROC glUniform1f;
+PFNGLUNIFORM2FARBPROC glUniform2f;
+PFNGLUNIFORM3FARBPROC glUniform3f;
+PFNGLUNIFORM4FARBPROC glUniform4f;
+PFNGLUNIFORMMATRIX3FVARBPROC glUniformMatrix3fv;
+PFNGLUNIFORMMATRIX4FVARBPROC glUniformMatrix4fv;
+
+PFNGLPOINTPARAMETERFARBPROC glPointParameterf;
+PFNGLPOINTPARAMETERFVARBPROC glPointParameterfv;
+
+namespace {
+
+template <class Fn>
+bool load(Fn &fn, const char *name)
+{
+	fn = reinterpret_cast<Fn>(SDL_GL_GetProcAddress(name));
+	return fn != 0;
+}
+
+}  // namespace
+
+bool load_multitexture()
+{
+	bool ok = load(glActiveTexture, "glActiveTextureARB");
+	ok &= load(glClientActiveTexture, "glClientActiveTextureARB");
+	return ok;
+}
+
+bool load_transpose_matrix()
+{
+	return load(glLoadTransposeMatrixf, "glLoadTransposeMatrixfARB");
+}
+
+bool load_vertex_buffers()
+{
+	bool ok = load(glBindBuffer, "glBindBufferARB");
+	ok &= load(glBufferData, "glBufferDataARB");
+	ok &= load(glDeleteBuffers, "glDeleteBuffersARB");
+	ok &= load(glIsBuffer, "glIsBufferARB");
+	ok &= load(glMapBuffer, "glMapBufferARB");
+	ok &= load(glUnmapBuffer, "glUnmapBufferARB");
+	ok &= load(glGenBuffers, "glGenBuffersARB");
+	return ok;
+}
+
+bool load_asm_programs()
+{
+	bool ok = load(glBindProgram, "glBindProgramARB");
+	ok &= load(glGenPrograms, "glGenProgramsARB");
+	ok &= load(glDeletePrograms, "glDeleteProgramsARB");
+	ok &= load(glProgramString, "glProgramStringARB");
+	return ok;
+}
+
+bool load_shader_objects()
+{
+	bool ok = load(glDeleteObject, "glDeleteObjectARB");
+	ok &= load(glAttachObject, "glAttachObjectARB");
+	ok &= load(glDetachObject, "glDetachObjectARB");
+	ok &= load(glGetObjectParameteriv, "glGetObjectParameterivARB");
+	ok &= load(glGetInfoLog, "glGetInfoLogARB");
+	ok &= load(glCreateProgramObject, "glCreateProgramObjectARB");
+	ok &= load(glLinkProgram, "glLinkProgramARB");
+	ok &= load(glUseProgramObject, "glUseProgramObjectARB");
+	ok &= load(glCreateShaderObject, "glCreateShaderObjectARB");
+	ok &= load(glShaderSource, "glShaderSourceARB");
+	ok &= load(glCompileShader, "glCompileShaderARB");
+	ok &= load(glGetUniformLocation, "glGetUniformLocationARB");
+	ok &= load(glGetActiveUniform, "glGetActiveUniformARB");
+	ok &= load(glUniform1i, "glUniform1iARB");
+	ok &= load(glUniform1f, "glUniform1fARB");
+	ok &= load(glUniform2f, "glUniform2fARB");
+	ok &= load(glUniform3f, "glUniform3fARB");
+	ok &= load(glUniform4f, "glUniform4fARB");
+	ok &= load(glUniformMatrix3fv, "glUniformMatrix3fvARB");
+	ok &= load(glUniformMatrix4fv, "glUniformMatrix4fvARB");
+	return ok;
+}
+
+bool load_point_parameters()
+{
+	bool ok = load(glPointParameterf, "glPointParameterfARB");
+	ok &= load(glPointParameterfv, "glPointParameterfvARB");
+	return ok;
+}
+
+void load_extension_groups(const SysCaps &caps)
+{
+	if(caps.vertex_buffers) {
+		load_vertex_buffers();
+	}
+	if(caps.vertex_program_asm || caps.fragment_program_asm) {
+		load_asm_programs();
+	}
+	if(caps.shader_objects) {
+		load_shader_objects();
+	}
+	if(caps.point_params) {
+		load_point_parameters();
+	}
+}
+
+}  // namespace glext

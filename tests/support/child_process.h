@@ -1,0 +1,42 @@
+// Runs a program as a child process in a given directory, with its standard
+// error stream on a pipe (so a test can wait for a line without sleeping)
+// and its standard output in a file.
+#ifndef TEST_SUPPORT_CHILD_PROCESS_H_
+#define TEST_SUPPORT_CHILD_PROCESS_H_
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+class ChildProcess {
+public:
+	// Starts exe with the arguments (not counting the program name) in cwd.
+	ChildProcess(const std::string &exe, const std::vector<std::string> &args,
+			const std::string &cwd);
+	~ChildProcess();  // kills the child if it still runs
+
+	// Reads standard error until text has appeared; false at end of stream.
+	bool wait_for_stderr(const std::string &text);
+	void send_signal(int sig);
+	// Waits for the end; returns the exit status, or 128 + signal number
+	// for a child killed by a signal. Reads the rest of standard error.
+	int wait();
+
+	const std::string &stderr_text() const { return err_; }
+	std::string stdout_text() const;
+
+private:
+	bool read_some();
+
+	pid_t pid_ = -1;
+	int err_fd_ = -1;
+	std::string out_fname_;
+	std::string err_;
+};
+
+// Runs the program to its end; returns its exit status.
+int run_program(const std::string &exe, const std::vector<std::string> &args,
+		const std::string &cwd, std::string *out_text, std::string *err_text);
+
+#endif  // TEST_SUPPORT_CHILD_PROCESS_H_

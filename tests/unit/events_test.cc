@@ -1,0 +1,126 @@
+// The demo's input handlers and command line, without a display.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "events.h"
+#include "fxwt/fxwt.h"
+#include "log_capture.h"
+#include "vendra.h"
+
+namespace {
+
+TEST(EventsTest, FooIsClampedAndShownInTheTitle)
+{
+	foo = 0;
+	key_handler('-');
+	EXPECT_EQ(foo, 0.0f);
+	EXPECT_STREQ(fxwt::get_window_title(), "0.000000");
+
+	for(int i = 0; i < 100; i++) {
+		key_handler('=');
+	}
+	EXPECT_EQ(foo, 0.98f);
+	EXPECT_STREQ(fxwt::get_window_title(), "0.980000");
+
+	key_handler('-');
+	EXPECT_STREQ(fxwt::get_window_title(), "0.970000");
+}
+
+TEST(EventsTest, RightButtonDragTracksThePointer)
+{
+	prev_x = prev_y = -1;
+	motion_handler(5, 6);  // no drag under way
+	EXPECT_EQ(prev_x, -1);
+	EXPECT_EQ(prev_y, -1);
+
+	bn_handler(1, 1, 7, 8);  // other buttons do not start a drag
+	EXPECT_EQ(prev_x, -1);
+
+	bn_handler(3, 1, 10, 20);
+	EXPECT_EQ(prev_x, 10);
+	EXPECT_EQ(prev_y, 20);
+	motion_handler(15, 30);  // without a camera the drag still moves on
+	EXPECT_EQ(prev_x, 15);
+	EXPECT_EQ(prev_y, 30);
+
+	bn_handler(3, 0, 15, 30);
+	EXPECT_EQ(prev_x, -1);
+	EXPECT_EQ(prev_y, -1);
+}
+
+TEST(EventsDeathTest, EscAndQQuit)
+{
+	EXPECT_EXIT(key_handler(27), ::testing::ExitedWithCode(0), "");
+	EXPECT_EXIT(key_handler('q'), ::testing::ExitedWithCode(0), "");
+}
+
+// Runs vendra_main in a directory without "quelmar.conf", so start-up stops
+// at the configuration and nothing needs a display.
+int run_main(std::vector<std::string> args)
+{
+	args.insert(args.begin(), "vendra");
+	std::vector<char *> argv;
+	for(std::string &a : args) argv.push_back(&a[0]);
+	argv.push_back(nullptr);
+	return vendra_main((int)args.size(), argv.data());
+}
+
+class CommandLineTest : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		char tmpl[] = "/tmp/vendra_noconf_XXXXXX";
+		ASSERT_NE(mkdtemp(tmpl), nullptr);
+		dir_ = tmpl;
+		ASSERT_NE(getcwd(old_cwd_, sizeof old_cwd_), nullptr);
+		ASSERT_EQ(chdir(dir_.c_str()), 0);
+		play_music = true;
+	}
+	void TearDown() override
+	{
+		EXPECT_EQ(chdir(old_cwd_), 0);
+		rmdir(dir_.c_str());
+	}
+
+	std::string dir_;
+	char old_cwd_[4096];
+	LogCapture cap_;
+};
+
+TEST_F(CommandLineTest, EachMTogglesTheMusic)
+{
+	EXPECT_EQ(run_main({"-m"}), -1);
+	EXPECT_FALSE(play_music);
+	EXPECT_TRUE(cap_.contains("could not load config file"));
+
+	play_music = true;
+	EXPECT_EQ(run_main({"-m", "-m"}), -1);
+	EXPECT_TRUE(play_music);
+}
+
+TEST_F(CommandLineTest, WrongArgumentsStopBeforeStartUp)
+{
+	struct Case {
+		const char *arg;
+		const char *message;
+	} cases[] = {
+		{"-x", "invalid option: -x\n"},
+		{"m", "unexpected argument: m\n"},
+		{"-", "unexpected argument: -\n"},
+		{"-mm", "unexpected argument: -mm\n"},
+	};
+	for(const Case &c : cases) {
+		SCOPED_TRACE(c.arg);
+		testing::internal::CaptureStderr();
+		EXPECT_EQ(run_main({"-m", c.arg}), 1);
+		EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+	}
+	EXPECT_FALSE(cap_.contains("config"));  // init never ran
+}
+
+}  // namespace
