@@ -64,6 +64,13 @@ struct Triangle {
 		v[1] = b;
 		v[2] = c;
 	}
+
+	// (P1 − P0) × (P2 − P0); a degenerate triangle keeps a zero normal
+	// even when asked to normalise.
+	void calculate_normal(const Vertex *verts, bool normalize);
+	// The direction of increasing u (texture set 0) in the triangle's
+	// plane; zero when u is constant over the triangle.
+	void calculate_tangent(const Vertex *verts, bool normalize);
 };
 
 struct Quad {
@@ -71,6 +78,9 @@ struct Quad {
 	Vector3 normal;
 
 	Quad() { v[0] = v[1] = v[2] = v[3] = 0; }
+
+	// The normal of its first three corners, as Triangle's.
+	void calculate_normal(const Vertex *verts, bool normalize);
 };
 
 // Marks the missing triangle on an open side of an edge.

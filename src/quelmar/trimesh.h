@@ -74,7 +74,28 @@ public:
 	TriMesh &operator+=(const TriMesh *other);
 
 	// ---- analysis (defined with the mesh analysis functions) ----
+
+	// Every triangle's face normal, unit length when asked.
+	void calculate_triangle_normals(bool normalize);
+	// Smooth vertex normals from the triangles that use each vertex.
+	void calculate_normals_by_index();
+	// Smooth vertex normals in which vertices at one position share one
+	// normal, summed over the triangles of all of them.
+	void calculate_normals();
+	// Vertex tangents pointing towards increasing u of texture set 0.
+	void calculate_tangents();
+	// For each vertex, the smallest index among the vertices at its position.
+	void calculate_index_graph();
+	// The edges between index-graph representatives, each with the
+	// triangles on its two sides.
 	void calculate_edges();
+	// The outline of the part facing away from the light (a position, or a
+	// direction when directional). The vector is shared by every mesh and
+	// overwritten by the next call.
+	const std::vector<Edge> *get_contour_edges(const Vector3 &light, bool directional);
+	// A new open shadow volume (owned by the caller): the contour edges
+	// extruded 100000 units away from the light.
+	TriMesh *get_shadow_volume(const Vector3 &light, bool directional);
 
 protected:
 	GeometryArray<Vertex> varray;
