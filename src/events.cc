@@ -4,6 +4,8 @@
 #include <stdlib.h>
 
 #include "fxwt/fxwt.h"
+#include "quelmar/camera.h"
+#include "quelmar/screen_capture.h"
 
 float foo;
 int prev_x = -1, prev_y = -1;
@@ -32,12 +34,14 @@ void key_handler(int key)
 		exit(0);
 
 	case '`':
-		// screen_capture(0, IMG_FMT_TGA) saves a screenshot here once screen capture exists.
+		screen_capture(0, IMG_FMT_TGA);
 		break;
 
 	case 'a':
 	case 'z':
-		// The current TargetCamera zooms to 80 % ('a') or 120 % ('z') here once cameras exist.
+		if(TargetCamera *cam = get_view_target_camera()) {
+			cam->zoom(key == 'a' ? 0.8f : 1.2f, LOCAL_PRS_TIME);
+		}
 		break;
 
 	case '-':
@@ -62,7 +66,10 @@ void bn_handler(int bn, int pressed, int x, int y)
 	switch(bn) {
 	case 4:
 	case 5:
-		// The wheel zooms the current TargetCamera (0.9 up, 1.1 down) here once cameras exist.
+		// Every event of the wheel, press and release alike.
+		if(TargetCamera *cam = get_view_target_camera()) {
+			cam->zoom(bn == 4 ? 0.9f : 1.1f, LOCAL_PRS_TIME);
+		}
 		break;
 
 	case 3:
@@ -82,7 +89,12 @@ void bn_handler(int bn, int pressed, int x, int y)
 void motion_handler(int x, int y)
 {
 	if(prev_x == -1) return;
-	// The drag orbits and lifts the current TargetCamera here once cameras exist.
+	if(TargetCamera *cam = get_view_target_camera()) {
+		float dy = (y - prev_y) * 0.25f;
+		float dx = (x - prev_x) * 0.01;
+		cam->rotate(Vector3(0, -dx, 0), LOCAL_PRS_TIME);
+		cam->translate(Vector3(0, -dy, 0), LOCAL_PRS_TIME);
+	}
 	prev_x = x;
 	prev_y = y;
 }

@@ -4,14 +4,22 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <vector>
+
 #include <SDL/SDL.h>
 
 #include "common/fps_counter.h"
 #include "common/log.h"
 #include "common/timer.h"
+#include "dsys/dsys.h"
+#include "dsys/fx.h"
 #include "events.h"
 #include "fxwt/fxwt.h"
+#include "quelmar/draw.h"
 #include "quelmar/gfx_context.h"
+#include "quelmar/scene_loader.h"
+#include "quelmar/texman.h"
+#include "sdlvf.h"
 
 bool play_music = true;
 const char *music_fname = "data/tunesmithy_music.ogg";
@@ -19,7 +27,7 @@ const char *title_str = "Torvaskel / QTRZ - Glimmerex 2007";
 
 namespace {
 
-// The parts of the show, in construction order, are held here once they exist.
+std::vector<dsys::Part *> parts;  // the parts of the show, in construction order; owned here
 Timer timer;      // wall clock for the frame-rate display only
 FpsCounter fps;
 
@@ -68,11 +76,22 @@ bool init()
 
 	atexit(clean_up);
 
-	// The loading picture ("data/img/loading.jpg", over the whole screen) is shown here once textures exist.
-	// set_scene_data_path("data/img") goes here once the scene loader exists.
-	// The eight parts are built here, then registered with the demo system and logged ("adding part: %s").
-	// dsys::start_demo() starts the demo clock here once the demo system exists.
-	// The music (music_fname, when play_music) is opened here once the streamer exists.
+	Texture *loading = get_texture("data/img/loading.jpg");
+	dsys::overlay(loading, Vector2(0, 0), Vector2(1, 1), Color(1.0f), 0, true);
+	flip();
+
+	set_scene_data_path("data/img");
+	// The eight parts are built here, in the order box, plat, intro, tunnel, dcurve, cyl, greets, credits.
+	for(dsys::Part *part : parts) {
+		dsys::add_part(part);
+		info("adding part: %s", part->get_name());
+	}
+
+	dsys::start_demo();
+
+	if(play_music && sdlvf_init(music_fname) != 0) {
+		error("could not open music: %s", music_fname);
+	}
 
 	timer_reset(&timer);
 	timer_start(&timer);
@@ -82,8 +101,12 @@ bool init()
 
 void update_gfx()
 {
-	// sdlvf_check() services the music stream here (when play_music) once the streamer exists.
-	// dsys::update_graphics() draws the frame here once the demo system exists; -1 ends the show with exit(0).
+	if(play_music) {
+		sdlvf_check();
+	}
+	if(dsys::update_graphics() == -1) {
+		exit(0);
+	}
 
 	if(fps_frame_proc(&fps, timer_getmsec(&timer))) {
 		fprintf(stderr, "fps: %f\r", fps.fps);
@@ -101,7 +124,10 @@ void clean_up()
 	}
 	clean_up_called = true;
 
-	// The parts are deleted here, in construction order, once they exist.
+	for(dsys::Part *part : parts) {
+		delete part;
+	}
+	parts.clear();
 	destroy_graphics_context();
 	fputc('\n', stderr);
 }

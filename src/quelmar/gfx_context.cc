@@ -10,11 +10,14 @@
 
 #include "common/config_file.h"
 #include "common/log.h"
+#include "dsys/dsys.h"
 #include "fxwt/fxwt.h"
 #include "math/constants.h"
 #include "quelmar/glext.h"
 #include "quelmar/render_state.h"
+#include "quelmar/shaders.h"
 #include "quelmar/sys_caps.h"
+#include "quelmar/texman.h"
 
 using namespace quelmar_state;
 
@@ -167,7 +170,7 @@ bool create_graphics_context(const GraphicsInitParameters &gip)
 	}
 
 	fxwt::init();
-	// dsys::init() starts the demo system here once it exists.
+	dsys::init();
 	return true;
 }
 
@@ -193,13 +196,13 @@ void destroy_graphics_context()
 	}
 	destroyed = true;
 
-	// dsys::clean_up() releases the demo system's render targets here once it exists.
+	dsys::clean_up();
 
 	if(gc_valid) {
 		gc_valid = false;
 		info("3d engine shutting down...");
-		// destroy_textures() frees every managed texture here once the texture manager exists.
-		// destroy_shaders() frees every managed shader here once the shader manager exists.
+		destroy_textures();
+		destroy_shaders();
 		fxwt::destroy_graphics();
 	}
 }

@@ -13,11 +13,15 @@
 
 #include <GL/gl.h>
 
+#include "gfx/color.h"
 #include "math/matrix.h"
 #include "quelmar/sys_caps.h"
 
 class BaseCamera;
+class GfxProg;
 class Light;
+class Material;
+class Texture;
 
 // Shared engine state, readable by everyone.
 namespace quelmar_state {
@@ -170,6 +174,76 @@ void set_texture_coord_index(int u, int set);
 int get_texture_coord_index(int u);
 // Every unit back to coordinate set 0 and the 2D target.
 void reset_texture_unit_records();
+
+// ---- depth, stencil, blending and rasterisation ----
+
+void set_blend_func(BlendingFactor src, BlendingFactor dst);
+void set_zfunc(CmpFunc func);
+void set_zwrite(bool enable);
+
+// Stored; takes effect at the next set_stencil_func.
+void set_stencil_reference(unsigned int ref);
+// Stencil test against the stored reference, comparing all bits.
+void set_stencil_func(CmpFunc func);
+// The operations on stencil failure, depth failure and pass; each is
+// stored, so the single-operation setters below keep the other two.
+void set_stencil_op(StencilOp fail, StencilOp zfail, StencilOp pass);
+void set_stencil_fail_op(StencilOp op);
+void set_stencil_pass_zfail_op(StencilOp op);
+void set_stencil_pass_op(StencilOp op);
+
+// Both faces as lines, or filled.
+void set_wireframe(bool enable);
+void set_color_write(bool r, bool g, bool b, bool a);
+void set_shading_mode(ShadeMode mode);
+
+// ---- lighting and materials ----
+
+// The global ambient light.
+void set_ambient_light(const Color &col);
+// Applies the material's lighting colours and shininess.
+void set_material(const Material &mat);
+// The light that bump mapping lights with (quelmar_state::bump_light).
+void set_bump_light(const Light *light);
+
+// ---- textures ----
+
+// Whether set_texture_filtering picks mip-mapped minification; true at start.
+void set_mip_mapping(bool enable);
+
+// Enable or disable the target last bound on unit u. Only unit 0 without
+// multitexturing, and only units the hardware has.
+void enable_texture_unit(int u);
+void disable_texture_unit(int u);
+// Binds the texture's active frame on unit u and records its target for
+// the unit; null unbinds the unit's target.
+void set_texture(int u, const Texture *tex);
+
+// Texture combiner of unit u for colour or alpha: the operation on up to
+// three sources; TARG_NONE leaves the third source as it is.
+void set_texture_unit_color(int u, TextureBlendFunction op, TextureBlendArgument arg1,
+		TextureBlendArgument arg2, TextureBlendArgument arg3 = TARG_NONE);
+void set_texture_unit_alpha(int u, TextureBlendFunction op, TextureBlendArgument arg1,
+		TextureBlendArgument arg2, TextureBlendArgument arg3 = TARG_NONE);
+// The combiner constant (TARG_CONSTANT) of unit u.
+void set_texture_constant(int u, const Color &col);
+
+// These three act on the texture bound on the current unit, with the
+// target recorded for unit u; they do not select u.
+void set_texture_addressing(int u, TextureAddressing s, TextureAddressing t);
+void set_texture_filtering(int u, TextureFilteringType filter);
+void set_texture_border_color(int u, const Color &col);
+
+// Point-sprite texture-coordinate replacement on unit u; needs the
+// point-parameter capability.
+void set_point_sprite_coords(int u, bool replace);
+
+// ---- GPU programs ----
+
+// Makes the program current, linking it first if needed (nothing is bound
+// when that fails, and the previous program stays current), then calls its
+// update handler. Null unbinds any program. Does nothing without GLSL.
+void set_gfx_program(GfxProg *prog);
 
 // ---- transforms ----
 

@@ -102,6 +102,16 @@ protected:
 	std::string out_, err_;
 };
 
+// The engine's shutdown is logged before SDL's, with the managers' lines between.
+void expect_engine_shutdown(const std::string &log)
+{
+	size_t engine = log.find("I: 3d engine shutting down...\n");
+	size_t sdl = log.find("I: Shutting down SDL...\n");
+	ASSERT_NE(engine, std::string::npos);
+	ASSERT_NE(sdl, std::string::npos);
+	EXPECT_LT(engine, sdl);
+}
+
 TEST_F(ProgramTest, ReportsCapabilitiesAndEndsWithOneOnSigint)
 {
 	remove(log_fname);
@@ -125,7 +135,7 @@ TEST_F(ProgramTest, ReportsCapabilitiesAndEndsWithOneOnSigint)
 	expect_capability_report(log);
 	EXPECT_THAT(log, HasSubstr("I: Supported extensions:\n-------------\nGL_"));
 	EXPECT_THAT(log, HasSubstr(sigint_message));
-	EXPECT_THAT(log, HasSubstr("I: 3d engine shutting down...\nI: Shutting down SDL...\n"));
+	expect_engine_shutdown(log);
 }
 
 TEST_F(ProgramTest, WrongCommandLineExitsWithOne)
@@ -215,7 +225,7 @@ TEST_F(ShowTest, EscQAndCloseRequestEndWithZeroThroughTheExitHook)
 		EXPECT_EXIT(run_show_with_event(show_, ev), ExitedWithCode(0),
 				Not(HasSubstr("Multiple")));
 		std::string log = read_text_file(log_fname);
-		EXPECT_THAT(log, HasSubstr("I: 3d engine shutting down...\nI: Shutting down SDL...\n"));
+		expect_engine_shutdown(log);
 	}
 }
 

@@ -10,6 +10,8 @@
 #include "events.h"
 #include "fxwt/fxwt.h"
 #include "log_capture.h"
+#include "quelmar/camera.h"
+#include "quelmar/render_state.h"
 #include "vendra.h"
 
 namespace {
@@ -51,6 +53,39 @@ TEST(EventsTest, RightButtonDragTracksThePointer)
 	bn_handler(3, 0, 15, 30);
 	EXPECT_EQ(prev_x, -1);
 	EXPECT_EQ(prev_y, -1);
+}
+
+TEST(EventsTest, KeysWheelAndDragSteerTheViewTargetCamera)
+{
+	TargetCamera cam(Vector3(0, 0, -10), Vector3(0, 0, 0));
+	cam.activate(0);
+	key_handler('a');
+	EXPECT_NEAR(cam.get_position(LOCAL_PRS_TIME).z, -8.0f, 1e-5);
+	key_handler('z');
+	EXPECT_NEAR(cam.get_position(LOCAL_PRS_TIME).z, -9.6f, 1e-5);
+	bn_handler(4, 1, 0, 0);  // one notch: press and release
+	bn_handler(4, 0, 0, 0);
+	EXPECT_NEAR(cam.get_position(LOCAL_PRS_TIME).z, -9.6f * 0.81f, 1e-4);
+	Vector3 before = cam.get_position(LOCAL_PRS_TIME);
+	bn_handler(3, 1, 50, 50);
+	motion_handler(50, 58);  // 8 rows down lowers it by 2
+	EXPECT_NEAR(cam.get_position(LOCAL_PRS_TIME).y, before.y - 2.0f, 1e-5);
+	motion_handler(60, 58);
+	EXPECT_NE(cam.get_rotation(LOCAL_PRS_TIME), Quaternion());
+	bn_handler(3, 0, 60, 58);
+
+	Camera free_cam(Vector3(0, 0, -10));  // not a TargetCamera: left alone
+	free_cam.activate(0);
+	key_handler('a');
+	bn_handler(5, 1, 0, 0);
+	bn_handler(3, 1, 0, 0);
+	motion_handler(10, 10);
+	bn_handler(3, 0, 10, 10);
+	EXPECT_EQ(free_cam.get_position(LOCAL_PRS_TIME), Vector3(0, 0, -10));
+	EXPECT_EQ(free_cam.get_rotation(LOCAL_PRS_TIME), Quaternion());
+	set_matrix(XFORM_VIEW, Matrix4x4());  // no view camera: nothing moves
+	key_handler('z');
+	EXPECT_NEAR(cam.get_position(LOCAL_PRS_TIME).z, -9.6f * 0.81f, 1e-4);
 }
 
 TEST(EventsDeathTest, EscAndQQuit)

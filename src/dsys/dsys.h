@@ -1,0 +1,92 @@
+// The demo system: the demo clock, the table of parts by name, the set of
+// running parts, four render-target textures and the per-frame routine
+// that runs the due script commands, draws the running parts, applies the
+// image effects and presents the frame.
+//
+// A demo runs from start_demo (or render_demo) until the script's END
+// command, the end of the script or end_demo. Parts are owned by the
+// application; the demo system only refers to them. Main thread only.
+#ifndef DSYS_DSYS_H_
+#define DSYS_DSYS_H_
+
+#include "dsys/part.h"
+#include "math/matrix.h"
+
+class Texture;
+
+namespace dsys {
+
+// Render-target textures, created by init and destroyed by clean_up; null
+// outside that span.
+extern Texture *tex[4];
+// Maps texture coordinates 0 to 1 onto the screen image inside tex[i],
+// which occupies the texture's lower-left corner.
+extern Matrix4x4 tex_mat[4];
+// The sizes the targets are made from (see init).
+extern int rtex_size_x, rtex_size_y;
+
+// The largest power of two not above n, kept within 64 to 2048.
+int best_tex_size(int n);
+
+// Creates the render targets for the window size (replacing any made
+// before), names the script "demoscript" and registers the script
+// commands. Always returns true. Needs the GL context current.
+bool init();
+// Destroys the render targets; later calls do nothing.
+void clean_up();
+
+// Opens the script and starts the demo clock at 0. Returns false (the
+// demo does not run) when the script cannot be opened.
+bool start_demo();
+// Runs the demo frame by frame for a picture sequence: each frame is saved
+// as a numbered TGA screenshot in dir (made with mode 0770 if missing,
+// and current until the end), and the demo time advances by 1000 / fps
+// milliseconds per frame. Returns false after logging when the script
+// cannot be opened, fps is not positive or dir cannot be entered.
+bool render_demo(int fps, const char *dir);
+// Leaves the sequence directory and, while the demo runs, closes the
+// script and marks the demo ended.
+void end_demo();
+// Replaces the script file name; longer names are cut at 255 characters.
+void set_demo_script(const char *fname);
+const char *get_demo_script();
+// Milliseconds since the demo started (frame time while rendering a
+// sequence).
+unsigned long get_demo_time();
+
+// The frame routine: runs the due commands, then draws the frame. Returns
+// 0 when a frame was drawn, 1 when the demo is not running (nothing is
+// drawn) and -1 when the demo has just ended.
+int update_graphics();
+// Calls update_graphics of every running part, in byte-wise order of the
+// names they were started under (step two of the frame).
+void update_running_parts();
+
+// Registers the part under its name, replacing any part of that name. A
+// nameless part is refused with an error.
+void add_part(Part *part);
+// Takes the entry under the part's name out of the table, if any.
+void remove_part(Part *part);
+// The registered part of that name, or null.
+Part *get_part(const char *name);
+
+// Enters the part in the running set under its name and starts it, so a
+// running part restarts. A nameless part is refused with an error.
+void start_part(Part *part);
+// Stops the part and takes it out of the running set; logs an error when
+// it does not run under its current name.
+void stop_part(Part *part);
+// The part running under that name, or null.
+Part *get_running(const char *name);
+
+// Takes the part out of the part table and the running set under every
+// name it is entered with; the destructor of Part calls it.
+void forget_part(Part *part);
+
+// Binds tex[t] on texture unit 0 with tex_mat[t] as its texture matrix;
+// nothing for RT_FB or a target that does not exist.
+void use_rt_tex(RenderTarget t);
+
+}  // namespace dsys
+
+#endif  // DSYS_DSYS_H_

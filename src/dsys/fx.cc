@@ -1,0 +1,385 @@
+#include "dsys/fx.h"
+
+#include <ctype.h>
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <list>
+
+#include <GL/gl.h>
+
+#include "common/log.h"
+#include "dsys/dsys.h"
+#include "dsys/script.h"
+#include "math/constants.h"
+#include "quelmar/draw.h"
+#include "quelmar/gfx_prog.h"
+#include "quelmar/render_state.h"
+#include "quelmar/shaders.h"
+#include "quelmar/texman.h"
+#include "quelmar/texture.h"
+
+namespace dsys {
+
+namespace {
+
+std::list<ImageFx*> fx_list;
+
+// 't' and one digit: a render-target texture, which must exist.
+// none_ok: "0" means no texture. Anything else is an image file. False
+// when the texture does not exist or cannot be loaded.
+bool parse_texture(const char *str, bool none_ok, Texture **res)
+{
+	if(none_ok && strcmp(str, "0") == 0) {
+		*res = 0;
+		return true;
+	}
+	if(str[0] == 't' && isdigit((unsigned char)str[1]) && !str[2]) {
+		int idx = str[1] - '0';
+		if(idx > 3 || !tex[idx]) return false;
+		*res = tex[idx];
+		return true;
+	}
+	return (*res = get_texture(str)) != 0;
+}
+
+// The index of a render-target texture, or -1.
+int rt_index(const Texture *t)
+{
+	for(int i = 0; i < 4; i++) {
+		if(t && t == tex[i]) return i;
+	}
+	return -1;
+}
+
+}  // namespace
+
+// ---- effects ----
+
+bool ImageFx::parse_script_args(const char **args)
+{
+	if(!args[0] || !args[1]) return false;
+
+	long start = str_to_time(args[0]);
+	long dur = str_to_time(args[1]);
+	if(start < 0 || dur < 0) return false;
+
+	set_time(start);
+	set_duration(dur);
+	return true;
+}
+
+void FxNegative::apply(unsigned long t)
+{
+	if(t >= time && t <= time + duration) {
+		negative(Vector2(0, 0), Vector2(1, 1));
+	}
+}
+
+bool FxFlash::parse_script_args(const char **args)
+{
+	if(!ImageFx::parse_script_args(args)) return false;
+	return !args[2] || str_to_color(args[2], &color);
+}
+
+void FxFlash::apply(unsigned long t)
+{
+	flash(t, time, duration, color);
+}
+
+FxOverlay::~FxOverlay()
+{
+	delete shader;
+}
+
+void FxOverlay::set_shader(GfxProg *prog)
+{
+	if(prog != shader) {
+		delete shader;
+		shader = prog;
+	}
+}
+
+bool FxOverlay::parse_script_args(const char **args)
+{
+	if(!ImageFx::parse_script_args(args)) return false;
+	if(!args[2] || !parse_texture(args[2], false, &tex)) return false;
+
+	if(args[3]) {
+		unsigned int sdr = ::get_shader(args[3], SHADER_KIND_PIXEL);
+		GfxProg *prog = sdr ? new GfxProg(0, sdr) : 0;
+		if(prog) prog->link();
+		if(!prog || !prog->is_linked()) {
+			error("failed loading shader %s", args[3]);
+			delete prog;
+			return false;
+		}
+		set_shader(prog);
+	}
+	return true;
+}
+
+void FxOverlay::apply(unsigned long t)
+{
+	if(t < time || t >= time + duration) return;
+
+	if(shader) {
+		float secs = (t - time) * 0.001f;
+		float frac = secs / (duration * 0.001f);
+		// Rises smoothly over the first quarter, falls over the last.
+		float ease = frac < 0.25f || frac >= 0.75f ? fabs(sin(two_pi * frac)) : 1.0f;
+
+		shader->set_parameter("time", secs);
+		shader->set_parameter("t", frac);
+		shader->set_parameter("ease", ease);
+		shader->set_parameter("ease_sin", (float)sin(pi * frac));
+	}
+	overlay(tex, Vector2(0, 0), Vector2(1, 1), Color(1, 1, 1, 1), shader, true);
+}
+
+bool FxFade::parse_script_args(const char **args)
+{
+	if(!ImageFx::parse_script_args(args)) return false;
+
+	// Each of the four is optional, but only from the end.
+	const char **rest = args + 2;
+	if(!rest[0]) return true;
+	if(!str_to_color(rest[0], &color1)) return false;
+	if(!rest[1]) return true;
+	if(!parse_texture(rest[1], true, &tex1)) return false;
+	if(!rest[2]) return true;
+	if(!str_to_color(rest[2], &color2)) return false;
+	if(!rest[3]) return true;
+	return parse_texture(rest[3], true, &tex2);
+}
+
+void FxFade::apply(unsigned long t)
+{
+	if(t < time || t >= time + duration) return;
+
+	float s = (t - time) * 0.001f / (duration * 0.001f);
+
+	if(tex1) {
+		set_texture(0, tex1);
+		enable_texture_unit(0);
+	}
+	if(tex2) {
+		// previous x s + tex2 x (1 - s): from tex2 at the start to the
+		// unit 0 picture at the end.
+		set_texture(1, tex2);
+		enable_texture_unit(1);
+		set_texture_constant(1, Color(s));
+		set_texture_unit_color(1, TOP_LERP, TARG_PREV, TARG_TEXTURE, TARG_CONSTANT);
+	}
+
+	set_alpha_blending(true);
+	set_blend_func(BLEND_SRC_ALPHA, BLEND_ONE_MINUS_SRC_ALPHA);
+	set_lighting(false);
+
+	// Component by component: Color arithmetic clamps every intermediate
+	// result to 0..1 and would lose a falling channel.
+	Color c(color1.r + (color2.r - color1.r) * s,
+			color1.g + (color2.g - color1.g) * s,
+			color1.b + (color2.b - color1.b) * s,
+			color1.a + (color2.a - color1.a) * s);
+	draw_scr_quad(Vector2(0, 0), Vector2(1, 1), c, true);
+
+	set_lighting(true);
+	set_alpha_blending(false);
+	if(tex2) disable_texture_unit(1);
+	if(tex1) disable_texture_unit(0);
+}
+
+void add_image_fx(ImageFx *fx)
+{
+	fx_list.push_back(fx);
+}
+
+void remove_image_fx(ImageFx *fx)
+{
+	for(std::list<ImageFx*>::iterator it = fx_list.begin(); it != fx_list.end(); ++it) {
+		if(*it == fx) {
+			fx_list.erase(it);
+			return;
+		}
+	}
+}
+
+void apply_image_fx(unsigned long t)
+{
+	for(ImageFx *fx : fx_list) {
+		fx->apply(t);
+	}
+}
+
+// ---- drawing ----
+
+void overlay(Texture *tex, const Vector2 &start, const Vector2 &end, const Color &col,
+		GfxProg *prog, bool reset_blend)
+{
+	glMatrixMode(GL_MODELVIEW);
+	glPushMatrix();
+	glLoadIdentity();
+	glMatrixMode(GL_PROJECTION);
+	glPushMatrix();
+	glLoadIdentity();
+	glOrtho(0, 1, 1, 0, 0, 1);
+
+	set_lighting(false);
+	set_zbuffering(false);
+	set_backface_culling(false);
+	if(reset_blend) {
+		set_alpha_blending(true);
+		set_blend_func(BLEND_SRC_ALPHA, BLEND_ONE_MINUS_SRC_ALPHA);
+	}
+
+	int rt = rt_index(tex);
+	if(tex) {
+		// Bound before the unit is enabled, so that the enabled target is
+		// this texture's and not the unit's previous one.
+		set_texture(0, tex);
+		enable_texture_unit(0);
+		disable_texture_unit(1);
+		set_texture_unit_color(0, TOP_REPLACE, TARG_TEXTURE, TARG_PREV, TARG_NONE);
+		set_texture_unit_alpha(0, TOP_MODULATE, TARG_TEXTURE, TARG_COLOR, TARG_NONE);
+		set_texture_coord_index(0, 0);
+		set_texture_addressing(0, TEXADDR_CLAMP, TEXADDR_CLAMP);
+		if(rt >= 0) {
+			// The screen image fills only the lower-left part of the target.
+			glMatrixMode(GL_TEXTURE);
+			load_matrix_gl(tex_mat[rt]);
+		}
+	}
+	if(prog) {
+		set_gfx_program(prog);
+	}
+
+	glBegin(GL_QUADS);
+	glColor4f(col.r, col.g, col.b, col.a);
+	glTexCoord2f(0, 1);
+	glVertex3f(start.x, start.y, -0.5f);
+	glTexCoord2f(1, 1);
+	glVertex3f(end.x, start.y, -0.5f);
+	glTexCoord2f(1, 0);
+	glVertex3f(end.x, end.y, -0.5f);
+	glTexCoord2f(0, 0);
+	glVertex3f(start.x, end.y, -0.5f);
+	glEnd();
+
+	if(prog) {
+		set_gfx_program(0);
+	}
+	if(tex) {
+		select_texture_unit(0);
+		if(rt >= 0) {
+			glMatrixMode(GL_TEXTURE);
+			glLoadIdentity();
+		}
+		set_texture_addressing(0, TEXADDR_WRAP, TEXADDR_WRAP);
+		disable_texture_unit(0);
+	}
+	if(reset_blend) {
+		set_alpha_blending(false);
+	}
+
+	set_backface_culling(true);
+	set_zbuffering(true);
+	set_lighting(true);
+	glMatrixMode(GL_PROJECTION);
+	glPopMatrix();
+	glMatrixMode(GL_MODELVIEW);
+	glPopMatrix();
+}
+
+void flash(unsigned long t, unsigned long center, unsigned long width, const Color &col)
+{
+	long h = (long)(width / 2);
+	long lt = (long)t, lc = (long)center;
+	if(lt < lc - h || lt >= lc + h) return;
+
+	// 1 at the centre, 0 a quarter width away, negative (and so clamped to
+	// nothing) in the outer quarters.
+	float a = cos(pi * (t * 0.001 - center * 0.001) / (width * 0.001 * 0.5));
+	overlay(0, Vector2(0, 0), Vector2(1, 1), Color(col.r, col.g, col.b, a), 0, true);
+}
+
+void negative(const Vector2 &start, const Vector2 &end)
+{
+	set_alpha_blending(true);
+	set_blend_func(BLEND_ONE_MINUS_DST_COLOR, BLEND_ZERO);
+	overlay(0, start, end, Color(1, 1, 1, 1), 0, false);
+	set_alpha_blending(false);
+}
+
+void radial_blur(Texture *tex, float amount, const Vector2 &center, bool additive)
+{
+	set_alpha_blending(true);
+	set_blend_func(BLEND_SRC_ALPHA, additive ? BLEND_ONE : BLEND_ONE_MINUS_SRC_ALPHA);
+
+	int passes = (int)((amount + 1.0f) * 20.0f);
+	if(passes > 0) {
+		float step = amount / passes;
+		for(int i = 0; i < passes; i++) {
+			float scale = 1.0f + i * step;
+			Vector2 start = center + (Vector2(0, 0) - center) * scale;
+			Vector2 end = center + (Vector2(1, 1) - center) * scale;
+			float alpha = (float)(passes - 1 - i) / passes;
+			overlay(tex, start, end, Color(1, 1, 1, alpha), 0, false);
+		}
+	}
+	set_alpha_blending(false);
+}
+
+void dir_blur(Texture *tex, float amount, int dir)
+{
+	float h = amount * 0.5f;
+	int passes = (int)(h * 100.0f) / 2;
+	if(passes < 1) return;
+	float step = h / passes;
+
+	for(int i = 0; i < passes; i++) {
+		float offs = i * step;
+		Vector2 disp = dir ? Vector2(0, offs) : Vector2(offs, 0);
+		overlay(tex, Vector2(0, 1) + disp, Vector2(1, 0) + disp, Color(1, 1, 1, 1.0f - offs / h), 0, true);
+	}
+}
+
+}  // namespace dsys
+
+// ---- script colours ----
+
+namespace {
+
+// One component: starts with a digit or '.', then only digits and '.'
+// up to the terminator. Returns the character after it, or null.
+const char *parse_component(const char *s, float *val)
+{
+	if(!isdigit((unsigned char)*s) && *s != '.') return 0;
+	const char *end = s;
+	while(isdigit((unsigned char)*end) || *end == '.') end++;
+	if(*end != ',' && *end != '>') return 0;
+	*val = (float)strtod(s, 0);
+	return end;
+}
+
+}  // namespace
+
+bool str_to_color(const char *str, Color *col)
+{
+	if(!str || *str != '<') return false;
+
+	float comp[4] = {0, 0, 0, 1};
+	const char *s = str + 1;
+	int n = 0;
+	for(;;) {
+		if(n == 4 || !(s = parse_component(s, comp + n))) return false;
+		n++;
+		if(*s == '>') break;
+		s++;  // ','
+	}
+	if(n < 3 || s[1]) return false;
+
+	*col = Color(comp[0], comp[1], comp[2], comp[3]);
+	return true;
+}

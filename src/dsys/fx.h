@@ -1,0 +1,135 @@
+// Image effects: full-screen treatments laid over the finished frame
+// (fades, flashes, negatives, textured overlays), scheduled by the script's
+// FX command with an absolute start time and a duration in demo
+// milliseconds, and the immediate drawing functions they rest on.
+//
+// Drawing uses normalised screen coordinates: (0, 0) is the top-left
+// corner and (1, 1) the bottom-right. Everything that draws needs the GL
+// context current; main thread only.
+#ifndef DSYS_FX_H_
+#define DSYS_FX_H_
+
+#include "gfx/color.h"
+#include "math/vector.h"
+
+class GfxProg;
+class Texture;
+
+namespace dsys {
+
+class ImageFx {
+public:
+	ImageFx() : time(0), duration(0) {}
+	virtual ~ImageFx() {}
+
+	ImageFx(const ImageFx &) = delete;
+	ImageFx &operator=(const ImageFx &) = delete;
+
+	// Reads the script arguments after the effect kind: start time and
+	// duration, then the effect's own. False when one is missing or invalid.
+	virtual bool parse_script_args(const char **args);
+	virtual void set_time(unsigned long time) { this->time = time; }
+	virtual void set_duration(unsigned long duration) { this->duration = duration; }
+	// Draws the effect as it looks at demo time t, when it is active then.
+	virtual void apply(unsigned long t) = 0;
+
+	unsigned long get_time() const { return time; }
+	unsigned long get_duration() const { return duration; }
+
+protected:
+	unsigned long time;      // start, demo milliseconds
+	unsigned long duration;  // milliseconds
+};
+
+// Inverts the frame from time to time + duration, both included.
+class FxNegative : public ImageFx {
+public:
+	virtual void apply(unsigned long t);
+};
+
+// A flash peaking at time, duration wide; arguments: start, duration and
+// an optional colour (white by default).
+class FxFlash : public ImageFx {
+public:
+	FxFlash() : color(1, 1, 1, 1) {}
+	virtual bool parse_script_args(const char **args);
+	virtual void apply(unsigned long t);
+	virtual void set_color(const Color &col) { color = col; }
+	const Color &get_color() const { return color; }
+
+protected:
+	Color color;
+};
+
+// A texture over the whole screen, optionally through a pixel shader that
+// the effect owns; arguments: start, duration, texture ("t0" to "t3" or an
+// image file) and an optional pixel-shader file.
+class FxOverlay : public ImageFx {
+public:
+	FxOverlay() : tex(0), shader(0) {}
+	virtual ~FxOverlay();
+	virtual bool parse_script_args(const char **args);
+	virtual void apply(unsigned long t);
+	virtual void set_texture(Texture *tex) { this->tex = tex; }
+	// Takes ownership of the program (the previous one is destroyed).
+	virtual void set_shader(GfxProg *prog);
+	Texture *get_texture() const { return tex; }
+	GfxProg *get_shader() const { return shader; }
+
+protected:
+	Texture *tex;
+	GfxProg *shader;
+};
+
+// A fade between two colours (and optionally from a second texture to a
+// first); arguments: start, duration, then optional start colour, first
+// texture, end colour and second texture ("0" for no texture).
+class FxFade : public ImageFx {
+public:
+	FxFade() : color1(0, 0, 0, 1), color2(1, 1, 1, 1), tex1(0), tex2(0) {}
+	virtual bool parse_script_args(const char **args);
+	virtual void apply(unsigned long t);
+
+	const Color &get_color1() const { return color1; }
+	const Color &get_color2() const { return color2; }
+	Texture *get_tex1() const { return tex1; }
+	Texture *get_tex2() const { return tex2; }
+
+protected:
+	Color color1, color2;
+	Texture *tex1, *tex2;
+};
+
+// The scheduled effects, applied in the order added. The list refers to
+// the effects without owning them.
+void add_image_fx(ImageFx *fx);
+// Takes the first entry equal to fx out of the list; nothing when absent.
+void remove_image_fx(ImageFx *fx);
+// Applies every scheduled effect at demo time t.
+void apply_image_fx(unsigned long t);
+
+// Draws a screen rectangle in col, textured with tex and shaded by prog
+// when they are not null. A render-target texture is mapped so that its
+// screen image fills the rectangle. With reset_blend, blends by source
+// alpha; otherwise the caller's blending stays in force.
+void overlay(Texture *tex, const Vector2 &start, const Vector2 &end, const Color &col,
+		GfxProg *prog = 0, bool reset_blend = true);
+// A full-screen flash of col's colour at time t: opaque at center, fading
+// out a quarter width from it, nothing outside the window of width.
+void flash(unsigned long t, unsigned long center, unsigned long width, const Color &col);
+// Turns every pixel of the rectangle into 1 minus its colour.
+void negative(const Vector2 &start, const Vector2 &end);
+// A zoom blur of tex about center: passes scaled up to 1 + amount, fading.
+void radial_blur(Texture *tex, float amount, const Vector2 &center, bool additive = false);
+// A directional blur of tex (vertical when dir is non-zero), drawn upside
+// down compared with overlay.
+void dir_blur(Texture *tex, float amount, int dir);
+
+}  // namespace dsys
+
+// Reads a script colour "<r,g,b>" or "<r,g,b,a>" (no blanks, components
+// starting with a digit or '.'). Returns false, leaving col alone, for
+// anything else.
+bool str_to_color(const char *str, Color *col);
+
+#endif  // DSYS_FX_H_

@@ -1,0 +1,68 @@
+// A part: one self-contained piece of the show, started and stopped by the
+// demo script and drawn every frame while it runs. A part has its own clock,
+// restarted at 0 by every start, and draws either to the screen or into one
+// of the demo system's render-target textures (dsys.h).
+//
+// A frame of a part is pre_draw (switch to the render target, clear when
+// asked, compute the local time), draw_part (the concrete part's drawing)
+// and post_draw (copy into the render target, turn the lights off).
+#ifndef DSYS_PART_H_
+#define DSYS_PART_H_
+
+namespace dsys {
+
+// Where a part draws: one of the four render-target textures dsys::tex[0]
+// to dsys::tex[3], or the frame buffer.
+enum RenderTarget {
+	RT_TEX0 = 0,
+	RT_TEX1 = 1,
+	RT_TEX2 = 2,
+	RT_TEX3 = 3,
+	RT_FB = 4
+};
+
+class Part {
+public:
+	// Copies the name; a null name makes a part that cannot be registered.
+	explicit Part(const char *name);
+	// Also takes the part out of the demo system's tables, so they never
+	// hold a dangling pointer.
+	virtual ~Part();
+
+	Part(const Part &) = delete;
+	Part &operator=(const Part &) = delete;
+
+	virtual void set_clear(bool enable);
+	// Restarts the local clock at the current demo time.
+	virtual void start();
+	// Nothing in the base class.
+	virtual void stop();
+	virtual void set_target(RenderTarget target);
+	// One frame: pre_draw, draw_part, post_draw.
+	virtual void update_graphics();
+
+	// Stores a copy of name (null clears it). Re-register the part
+	// (dsys::remove_part, dsys::add_part) when it is in the part table.
+	void set_name(const char *name);
+	// Null for a nameless part.
+	const char *get_name() const { return name; }
+
+	// By name, byte-wise; a part without a name sorts first.
+	bool operator<(const Part &other) const;
+
+protected:
+	char *name;
+	unsigned long start_time;  // demo time of the last start
+	unsigned long time;        // local time of the current frame
+	RenderTarget target;       // RT_FB at construction
+	bool clear;                // clear colour, depth and stencil before drawing
+
+	virtual void pre_draw();
+	// Draws the part at its local time.
+	virtual void draw_part() = 0;
+	virtual void post_draw();
+};
+
+}  // namespace dsys
+
+#endif  // DSYS_PART_H_

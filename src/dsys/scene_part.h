@@ -1,0 +1,36 @@
+// A part that owns a scene and renders it at the part's local time.
+#ifndef DSYS_SCENE_PART_H_
+#define DSYS_SCENE_PART_H_
+
+#include "dsys/part.h"
+
+class Scene;
+
+namespace dsys {
+
+class ScenePart : public Part {
+public:
+	// Takes ownership of scene, which may be null (the part then draws
+	// nothing until set_scene).
+	ScenePart(const char *name, Scene *scene);
+	// Loads the scene from a 3DS file; on failure logs the error and the
+	// part has no scene.
+	ScenePart(const char *name, const char *scene_file);
+	// Destroys the scene, then the part.
+	virtual ~ScenePart();
+
+	// Replaces the scene pointer without destroying the old scene; the part
+	// owns the new one.
+	void set_scene(Scene *scene) { this->scene = scene; }
+	Scene *get_scene() const { return scene; }
+
+protected:
+	Scene *scene;
+
+	// Renders the scene at the local time; nothing without a scene.
+	virtual void draw_part();
+};
+
+}  // namespace dsys
+
+#endif  // DSYS_SCENE_PART_H_

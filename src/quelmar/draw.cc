@@ -1,0 +1,284 @@
+#include "quelmar/draw.h"
+
+#include <math.h>
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include "common/log.h"
+#include "fxwt/fxwt.h"
+#include "math/basis.h"
+#include "math/matrix.h"
+#include "quelmar/gfx_context.h"
+#include "quelmar/glext.h"
+#include "quelmar/render_state.h"
+#include "quelmar/texture.h"
+
+using namespace quelmar_state;
+
+namespace {
+
+// Texture units whose coordinate arrays the draw functions set up.
+const int DRAW_TEX_UNITS = MAX_COORD_INDEX_UNITS;
+
+// Units that exist: drawing touches no unit the driver lacks.
+int draw_unit_count()
+{
+	int units = sys_caps.multitex ? sys_caps.max_texture_units : 1;
+	if(units > DRAW_TEX_UNITS) units = DRAW_TEX_UNITS;
+	return units < 1 ? 1 : units;
+}
+
+// Components of the coordinate array of a unit. Three suit every target:
+// 1D and 2D lookups ignore the extra ones.
+int coord_components(int)
+{
+	return 3;
+}
+
+bool is_finite(const Vector3 &v)
+{
+	return isfinite(v.x) && isfinite(v.y) && isfinite(v.z);
+}
+
+// The camera position: the eye-space origin in world space.
+Vector3 camera_position()
+{
+	return Vector3(0, 0, 0).transformed(inv_view_matrix);
+}
+
+// Places the local frame of basis at pos: the world matrix's translation
+// becomes pos and it is multiplied on the right by the basis rotation.
+void set_local_frame(const Vector3 &pos, const Basis &basis)
+{
+	Matrix4x4 world = get_matrix(XFORM_WORLD);
+	world[0][3] = pos.x;
+	world[1][3] = pos.y;
+	world[2][3] = pos.z;
+	world *= Matrix4x4(basis.create_rotation_matrix());
+	set_matrix(XFORM_WORLD, world);
+	load_xform_matrices();
+}
+
+// Four vertices as one unlit quad.
+void draw_quad(const Vertex *quad)
+{
+	set_lighting(false);
+	set_primitive_type(QUAD_LIST);
+	draw(GeometryArray<Vertex>(quad, 4, true));
+	set_primitive_type(TRIANGLE_LIST);
+	set_lighting(true);
+}
+
+// Sets up the arrays, calls the draw call and takes the arrays down again.
+template <class DrawCall>
+void draw_arrays(const GeometryArray<Vertex> &verts, DrawCall draw_call)
+{
+	load_xform_matrices();
+
+	glEnableClientState(GL_VERTEX_ARRAY);
+	glEnableClientState(GL_COLOR_ARRAY);
+	glEnableClientState(GL_NORMAL_ARRAY);
+
+	const char *base;
+	bool use_buffer = !verts.get_dynamic() && sys_caps.vertex_buffers;
+	if(use_buffer) {
+		if(!verts.is_vbo_in_sync()) {
+			verts.sync_buffer_object();
+		}
+		glext::glBindBuffer(GL_ARRAY_BUFFER_ARB, verts.get_buffer_object());
+		base = 0;
+	} else {
+		base = (const char*)verts.get_data();
+	}
+
+	glVertexPointer(3, GL_FLOAT, VERTEX_STRIDE, base + VERTEX_POS_OFFSET);
+	glNormalPointer(GL_FLOAT, VERTEX_STRIDE, base + VERTEX_NORMAL_OFFSET);
+	glColorPointer(4, GL_FLOAT, VERTEX_STRIDE, base + VERTEX_COLOR_OFFSET);
+
+	int units = draw_unit_count();
+	for(int i = 0; i < units; i++) {
+		// Only sets 0 and 1 exist: anything else would read past the vertex.
+		int set = get_texture_coord_index(i) ? 1 : 0;
+		select_texture_unit(i);
+		glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+		glTexCoordPointer(coord_components(i), GL_FLOAT, VERTEX_STRIDE,
+				base + VERTEX_TEX_OFFSET + 12 * set);
+	}
+
+	if(use_buffer) {
+		glext::glBindBuffer(GL_ARRAY_BUFFER_ARB, 0);
+	}
+
+	draw_call();
+
+	glDisableClientState(GL_VERTEX_ARRAY);
+	glDisableClientState(GL_COLOR_ARRAY);
+	glDisableClientState(GL_NORMAL_ARRAY);
+	for(int i = 0; i < units; i++) {
+		select_texture_unit(i);
+		glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+	}
+	select_texture_unit(0);
+}
+
+}  // namespace
+
+void draw(const GeometryArray<Vertex> &verts)
+{
+	GLsizei count = (GLsizei)verts.get_count();
+	draw_arrays(verts, [count]() { glDrawArrays(get_primitive_type(), 0, count); });
+}
+
+void draw(const GeometryArray<Vertex> &verts, const GeometryArray<unsigned int> &indices)
+{
+	const unsigned int *idx = indices.get_data();
+	unsigned long icount = indices.get_count();
+	unsigned long vcount = verts.get_count();
+	for(unsigned long i = 0; i < icount; i++) {
+		if(idx[i] >= vcount) {
+			error("draw: index %u (entry %lu) is past the end of %lu vertices; nothing drawn",
+					idx[i], i, vcount);
+			return;
+		}
+	}
+
+	draw_arrays(verts, [idx, icount]() {
+		glDrawElements(get_primitive_type(), (GLsizei)icount, GL_UNSIGNED_INT, idx);
+	});
+}
+
+void draw_line(const Vertex &start, const Vertex &end, float start_width,
+		float end_width, const Color &col)
+{
+	if(!(end_width >= 0.0f)) end_width = start_width;
+
+	Vector3 p1 = start.pos, p2 = end.pos;
+	Vector3 cam = camera_position();
+	float len = (p2 - p1).length();
+	if(!(len > 0.0f)) return;
+
+	Basis basis;
+	basis.j = (p2 - p1) / len;
+	basis.k = -(cam - (p1 + p2) * 0.5f).normalized();
+	basis.i = cross_product(basis.j, basis.k).normalized();
+	basis.k = cross_product(basis.i, basis.j).normalized();
+	// A line aimed at the camera, or a camera on the line, has no facing.
+	if(!is_finite(basis.i) || !is_finite(basis.k)) return;
+
+	set_local_frame(p1, basis);
+
+	float su = start.tex[0].u, eu = end.tex[0].u;
+	Vertex quad[4] = {
+		Vertex(Vector3(-start_width, 0, 0), su, 0, col),
+		Vertex(Vector3(-end_width, len, 0), eu, 0, col),
+		Vertex(Vector3(end_width, len, 0), eu, 1, col),
+		Vertex(Vector3(start_width, 0, 0), su, 1, col)
+	};
+	draw_quad(quad);
+}
+
+void draw_point(const Vertex &v, float size)
+{
+	Vector3 p = v.pos;
+	Vector3 cam = camera_position();
+
+	Basis basis;
+	basis.k = -(cam - p).normalized();
+	if(!is_finite(basis.k)) return;   // the camera sits on the point
+	basis.j = Vector3(0, 1, 0);
+	basis.i = cross_product(basis.j, basis.k);
+	basis.j = cross_product(basis.k, basis.i);
+
+	set_local_frame(p, basis);
+
+	Vertex quad[4] = {
+		Vertex(Vector3(-size, -size, 0), 0, 0, v.color),
+		Vertex(Vector3(-size, size, 0), 0, 1, v.color),
+		Vertex(Vector3(size, size, 0), 1, 1, v.color),
+		Vertex(Vector3(size, -size, 0), 1, 0, v.color)
+	};
+	draw_quad(quad);
+}
+
+void draw_scr_quad(const Vector2 &start, const Vector2 &end, const Color &col, bool reset_xform)
+{
+	if(reset_xform) {
+		glMatrixMode(GL_MODELVIEW);
+		glPushMatrix();
+		glLoadIdentity();
+	}
+	glMatrixMode(GL_PROJECTION);
+	glPushMatrix();
+	glLoadIdentity();
+	glOrtho(0, 1, 1, 0, 0, 1);
+
+	set_lighting(false);
+	glBegin(GL_QUADS);
+	glColor4f(col.r, col.g, col.b, col.a);
+	glTexCoord2f(0, 1);
+	glVertex3f(start.x, start.y, -0.5f);
+	glTexCoord2f(1, 1);
+	glVertex3f(end.x, start.y, -0.5f);
+	glTexCoord2f(1, 0);
+	glVertex3f(end.x, end.y, -0.5f);
+	glTexCoord2f(0, 0);
+	glVertex3f(start.x, end.y, -0.5f);
+	glEnd();
+	set_lighting(true);
+
+	glMatrixMode(GL_PROJECTION);
+	glPopMatrix();
+	glMatrixMode(GL_MODELVIEW);
+	if(reset_xform) {
+		glPopMatrix();
+	}
+}
+
+void clear(const Color &col)
+{
+	glClearColor(col.r, col.g, col.b, col.a);
+	glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void clear_zbuffer(float z)
+{
+	glClearDepth(z);
+	glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void clear_stencil(unsigned char s)
+{
+	glClearStencil(s);
+	glClear(GL_STENCIL_BUFFER_BIT);
+}
+
+void clear_zbuffer_stencil(float z, unsigned char s)
+{
+	glClearDepth(z);
+	glClearStencil(s);
+	glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void flip()
+{
+	glFlush();
+	glFinish();
+	fxwt::swap_buffers();
+}
+
+void copy_texture(Texture *tex, bool full_screen)
+{
+	if(!tex) return;
+
+	int w = tex->buffer.width, h = tex->buffer.height;
+	if(full_screen) {
+		// A region wider than the texture would make OpenGL refuse the copy.
+		const GraphicsInitParameters *gp = get_graphics_init_parameters();
+		if(gp->x < w) w = gp->x;
+		if(gp->y < h) h = gp->y;
+	}
+
+	set_texture(0, tex);
+	glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
+}

@@ -1,0 +1,67 @@
+// A GPU program: shaders from the shader manager linked into one program
+// object. The program links on demand, sets uniform parameters by name and
+// may carry an update handler that set_gfx_program (render_state.h) calls
+// each time it binds the program, to compute per-frame parameters.
+//
+// A GfxProg does not own its shaders: destroying it detaches them and
+// deletes only the program object. Without the shader-object capability
+// every operation is harmless and reports failure.
+//
+// Needs the GL context current; main thread only.
+#ifndef QUELMAR_GFX_PROG_H_
+#define QUELMAR_GFX_PROG_H_
+
+#include <list>
+
+#include "math/matrix.h"
+#include "math/vector.h"
+
+class GfxProg {
+public:
+	typedef void (*UpdateHandler)(GfxProg *prog);
+
+	// A program object with the non-zero shaders attached, vertex first.
+	GfxProg(unsigned int vertex_shader, unsigned int pixel_shader);
+	~GfxProg();
+
+	GfxProg(const GfxProg &) = delete;
+	GfxProg &operator=(const GfxProg &) = delete;
+
+	// Attaches another shader; takes effect at the next link.
+	void add_shader(unsigned int shader);
+
+	// Links the program and logs the linker's message. is_linked tells the
+	// result.
+	void link();
+	bool is_linked() const { return linked; }
+
+	// The program object, linking it first if needed; 0 when it does not
+	// link or shaders are not supported.
+	unsigned int get_id();
+
+	// Called with the program right after set_gfx_program makes it current;
+	// null removes it.
+	void set_update_handler(UpdateHandler handler) { update_handler = handler; }
+	UpdateHandler get_update_handler() const { return update_handler; }
+
+	// Set a uniform by name, linking the program first if needed. Each
+	// leaves no program current afterwards. Return false when the program
+	// does not use the name, does not link or shaders are not supported.
+	bool set_parameter(const char *name, int val);
+	bool set_parameter(const char *name, float val);
+	bool set_parameter(const char *name, const Vector2 &val);
+	bool set_parameter(const char *name, const Vector3 &val);
+	bool set_parameter(const char *name, const Vector4 &val);
+	bool set_parameter(const char *name, const Matrix4x4 &val);
+
+private:
+	unsigned int prog_id;
+	std::list<unsigned int> attached_shaders;
+	bool linked;
+	UpdateHandler update_handler;
+
+	// Makes the program current and returns the location of name, or -1.
+	int begin_parameter(const char *name);
+};
+
+#endif  // QUELMAR_GFX_PROG_H_

@@ -1,0 +1,61 @@
+// Curve strokes: a curve drawn as a chain of wide, camera-facing line
+// segments, blended and textured with a material. The renderer is a
+// transform node, so the stroke is placed and animated like any other node.
+#ifndef QUELMAR_REND_CURVE_H_
+#define QUELMAR_REND_CURVE_H_
+
+#include "gfx/curves.h"
+#include "quelmar/material.h"
+#include "quelmar/render_state.h"
+#include "quelmar/xform_node.h"
+
+class RendCurve : public XFormNode {
+public:
+	// The curve is not owned; its owner deletes it after the renderer.
+	RendCurve(Curve *curve = 0);
+	virtual ~RendCurve();
+
+	void set_curve(Curve *curve) { this->curve = curve; }
+	Curve *get_curve() const { return curve; }
+
+	// Half-width of the strip at both ends of every segment.
+	void set_width(float width) { this->width = width; }
+	float get_width() const { return width; }
+
+	// Line segments per curve segment.
+	void set_detail(int detail) { this->detail = detail; }
+	int get_detail() const { return detail; }
+
+	// Stored for the caller; the drawing does not depend on it.
+	void set_stroke(bool stroke) { this->stroke = stroke; }
+
+	void set_blending_mode(BlendingFactor src, BlendingFactor dst);
+
+	void set_material(const Material &mat) { material = mat; }
+	Material get_material() const { return material; }
+	// For editing the material in place.
+	Material *get_material_ptr() { return &material; }
+
+	// Draws the whole curve in white, the base texture repeated once per
+	// line segment. Returns false, touching no render state, when no curve
+	// is set.
+	bool render(unsigned long time);
+	// Draws the curve between the parameters start and end in the
+	// material's diffuse colour, the base texture running once along the
+	// range. Returns false, touching no render state, when no curve is set.
+	bool render_segm(float start, float end, unsigned long time);
+
+private:
+	Curve *curve;
+	float width;
+	bool stroke;
+	int detail;
+	BlendingFactor blend_src, blend_dst;
+	Material material;
+
+	// The common drawing: segm selects render_segm's colour and texture
+	// coordinates.
+	bool draw_stroke(float start, float end, bool segm, unsigned long time);
+};
+
+#endif  // QUELMAR_REND_CURVE_H_

@@ -1,0 +1,172 @@
+#include "quelmar/shaders.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include "common/log.h"
+#include "quelmar/glext.h"
+#include "quelmar/hash_table.h"
+#include "quelmar/render_state.h"
+
+using namespace quelmar_state;
+
+namespace {
+
+typedef HashTable<std::string, unsigned int> ShaderTable;
+
+ShaderTable *shaders;
+
+void delete_object(unsigned int sdr)
+{
+	if(glext::glDeleteObject) {
+		glext::glDeleteObject(sdr);
+	}
+}
+
+std::string anonymous_name()
+{
+	static unsigned int count;
+	char buf[64];
+	snprintf(buf, sizeof buf, "<anonymous shader %u>", count++);
+	return buf;
+}
+
+// The object's information log, empty when it has none.
+std::string info_log(GLhandleARB obj)
+{
+	GLint len = 0;
+	glext::glGetObjectParameteriv(obj, GL_OBJECT_INFO_LOG_LENGTH_ARB, &len);
+	if(len <= 0) return std::string();
+
+	std::vector<char> buf(len + 1);
+	glext::glGetInfoLog(obj, len + 1, 0, buf.data());
+	buf[len] = 0;
+	// Drivers end the log with a newline; the log adds its own.
+	std::string log(buf.data());
+	while(!log.empty() && (log.back() == '\n' || log.back() == ' ')) log.pop_back();
+	return log;
+}
+
+}  // namespace
+
+void init_sdr_man()
+{
+	if(shaders) return;
+	shaders = new ShaderTable(101);
+	shaders->set_hash_function(string_key_hash);
+	shaders->set_data_destructor(delete_object);
+}
+
+unsigned int add_shader_string(const char *code, int kind, const char *name)
+{
+	init_sdr_man();
+	const char *sname = name ? name : "(unnamed)";
+
+	if(!sys_caps.shader_objects) {
+		error("Failed loading GLSL shader %s: system lacks GLSL capability", sname);
+		return 0;
+	}
+	if(kind == SHADER_KIND_VERTEX && !sys_caps.vertex_shader_glsl) {
+		error("Failed loading GLSL vertex shader %s: system lacks GLSL vertex shader capability", sname);
+		return 0;
+	}
+	if(kind == SHADER_KIND_PIXEL && !sys_caps.fragment_shader_glsl) {
+		error("Failed loading GLSL pixel shader %s: system lacks GLSL pixel shader capability", sname);
+		return 0;
+	}
+	if(!code) {
+		error("Failed loading GLSL shader %s: no source", sname);
+		return 0;
+	}
+
+	GLhandleARB sdr = glext::glCreateShaderObject(kind);
+	if(!sdr) {
+		error("Failed loading GLSL shader %s: could not create a shader object", sname);
+		return 0;
+	}
+	const GLcharARB *src = code;
+	glext::glShaderSource(sdr, 1, &src, 0);
+	glext::glCompileShader(sdr);
+
+	GLint status = 0;
+	glext::glGetObjectParameteriv(sdr, GL_OBJECT_COMPILE_STATUS_ARB, &status);
+	std::string log = info_log(sdr);
+
+	if(!status) {
+		if(log.empty()) {
+			error("%s compile failed", sname);
+		} else {
+			error("%s compile failed: %s", sname, log.c_str());
+		}
+		glext::glDeleteObject(sdr);
+		return 0;
+	}
+	if(log.empty()) {
+		info("%s compiled successfully", sname);
+	} else {
+		info("%s compiled: %s", sname, log.c_str());
+	}
+
+	shaders->insert(name ? std::string(name) : anonymous_name(), sdr);
+	return sdr;
+}
+
+unsigned int add_shader_file(const char *path, int kind)
+{
+	FILE *fp = fopen(path, "r");
+	if(!fp) {
+		error("Failed loading GLSL shader %s: %s", path, strerror(errno));
+		return 0;
+	}
+
+	// A directory opens for reading but has no size to read.
+	struct stat st;
+	if(fstat(fileno(fp), &st) == -1) {
+		error("Failed loading GLSL shader %s: %s", path, strerror(errno));
+		fclose(fp);
+		return 0;
+	}
+	if(!S_ISREG(st.st_mode)) {
+		error("Failed loading GLSL shader %s: %s", path,
+				S_ISDIR(st.st_mode) ? strerror(EISDIR) : "not a regular file");
+		fclose(fp);
+		return 0;
+	}
+
+	fseek(fp, 0, SEEK_END);
+	long size = ftell(fp);
+	rewind(fp);
+	if(size < 0) size = 0;
+
+	std::vector<char> src(size + 1);
+	size_t count = fread(src.data(), 1, size, fp);
+	src[count] = 0;
+	fclose(fp);
+
+	return add_shader_string(src.data(), kind, path);
+}
+
+unsigned int get_shader(const char *path, int kind)
+{
+	if(!path) return 0;
+	init_sdr_man();
+	if(Pair<std::string, unsigned int> *res = shaders->find(path)) {
+		return res->val;
+	}
+	return add_shader_file(path, kind);
+}
+
+void destroy_shaders()
+{
+	info("Shutting down shader manager, destroying all shaders...");
+	delete shaders;
+	shaders = 0;
+}

@@ -1,0 +1,36 @@
+// The shader manager: compiles GLSL shader sources once and shares the
+// shader objects by name (the file name for shader files). The manager owns
+// every shader it hands out; destroy_shaders deletes them at graphics
+// shutdown. A shader is its shader-object handle; 0 means none and is what
+// every failure returns.
+//
+// Needs the GL context current; main thread only.
+#ifndef QUELMAR_SHADERS_H_
+#define QUELMAR_SHADERS_H_
+
+// Shader kinds: the OpenGL shader types.
+const int SHADER_KIND_VERTEX = 0x8B31;
+const int SHADER_KIND_PIXEL = 0x8B30;
+
+// Creates the table if it does not exist.
+void init_sdr_man();
+
+// Compiles source text of the given kind and registers it under name (a
+// null name gets a unique one). Returns the handle, or 0 after logging the
+// compiler's message or the missing capability.
+unsigned int add_shader_string(const char *code, int kind, const char *name = 0);
+
+// Compiles a shader file, registered under its path. Returns 0 after
+// logging when it cannot be read or compiled.
+unsigned int add_shader_file(const char *path, int kind);
+
+// The shader registered under path, else add_shader_file(path, kind). The
+// kind is not part of the key. Returns 0 on failure; a failed file is not
+// registered, so a later request tries again.
+unsigned int get_shader(const char *path, int kind);
+
+// Deletes every registered shader and empties the manager; a later request
+// starts a new table.
+void destroy_shaders();
+
+#endif  // QUELMAR_SHADERS_H_

@@ -1,0 +1,273 @@
+// Image effects on a real context, checked by reading the frame back: the
+// flash's window and peak, negation from its start to its end inclusive,
+// a fade from opaque black to transparent, a coloured flash, and an
+// overlay of a render target through its texture matrix in a frame of
+// the demo routine.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <math.h>
+#include <stdint.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <GL/gl.h>
+
+#include "dsys/dsys.h"
+#include "dsys/fx.h"
+#include "dsys/part.h"
+#include "gl_scratch.h"
+#include "image/image.h"
+#include "quelmar/draw.h"
+
+namespace {
+
+// 160 x 120 gives render targets 0 and 1 of 256 x 128 pixels, with the
+// screen image in their lower-left 62.5 % x 93.75 %.
+const int win_w = 160, win_h = 120;
+
+struct Rgb {
+	int r, g, b;
+};
+
+std::ostream &operator<<(std::ostream &out, const Rgb &c)
+{
+	return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+// Each channel within tol of the other's.
+bool near(const Rgb &a, const Rgb &b, int tol = 2)
+{
+	return abs(a.r - b.r) <= tol && abs(a.g - b.g) <= tol && abs(a.b - b.b) <= tol;
+}
+
+#define EXPECT_RGB(actual, expected) \
+	EXPECT_PRED2([](const Rgb &a, const Rgb &b) { return near(a, b); }, actual, expected)
+
+// A pixel of the back buffer, x from the left and y from the top.
+Rgb pixel(int x, int y)
+{
+	unsigned char p[4];
+	glFinish();
+	glReadPixels(x, win_h - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+	return Rgb{p[0], p[1], p[2]};
+}
+
+// The centre and the four corners.
+const int probes[][2] = {
+	{win_w / 2, win_h / 2}, {0, 0}, {win_w - 1, 0}, {0, win_h - 1}, {win_w - 1, win_h - 1},
+};
+
+// The words of a script line, null-terminated.
+class Args {
+public:
+	explicit Args(const std::string &line)
+	{
+		std::istringstream in(line);
+		std::string word;
+		while(in >> word) words.push_back(word);
+		for(const std::string &w : words) ptrs.push_back(w.c_str());
+		ptrs.push_back(nullptr);
+	}
+	const char **get() { return ptrs.data(); }
+
+private:
+	std::vector<std::string> words;
+	std::vector<const char*> ptrs;
+};
+
+class FxTest : public testing::Test {
+protected:
+	static void SetUpTestSuite() { ASSERT_TRUE(open_gl_scratch(win_w, win_h)); }
+	static void TearDownTestSuite() { close_gl_scratch(); }
+
+	// A fresh frame of one colour.
+	static void background(const Color &col)
+	{
+		clear(col);
+		clear_zbuffer_stencil(1.0f, 0);
+	}
+};
+
+TEST_F(FxTest, WhiteFlashPeaksAtItsCentreWithinTheMiddleHalfOfItsWindow)
+{
+	dsys::FxFlash flash;
+	ASSERT_TRUE(flash.parse_script_args(Args("5s 400").get()));
+
+	const int peak = 255, half = (int)(255 * cos(M_PI / 4) + 0.5);
+	struct Case {
+		unsigned long t;
+		int level;
+	} cases[] = {
+		{4799, 0}, {4800, 0}, {4850, 0}, {4900, 0}, {4950, half}, {5000, peak},
+		{5050, half}, {5100, 0}, {5150, 0}, {5199, 0}, {5200, 0},
+	};
+	for(const Case &c : cases) {
+		SCOPED_TRACE("t = " + std::to_string(c.t));
+		background(Color(0, 0, 0, 1));
+		flash.apply(c.t);
+		for(const auto &p : probes) {
+			EXPECT_RGB(pixel(p[0], p[1]), (Rgb{c.level, c.level, c.level}));
+		}
+	}
+}
+
+TEST_F(FxTest, ColouredFlashIsOpaqueAtItsCentre)
+{
+	dsys::FxFlash flash;
+	ASSERT_TRUE(flash.parse_script_args(Args("5s 400 <1,0,0>").get()));
+	background(Color(0.5f, 0.5f, 0.5f, 1));
+	flash.apply(5000);
+	for(const auto &p : probes) {
+		EXPECT_RGB(pixel(p[0], p[1]), (Rgb{255, 0, 0}));
+	}
+}
+
+TEST_F(FxTest, NegativeInvertsFromItsStartToItsEndInclusive)
+{
+	dsys::FxNegative neg;
+	ASSERT_TRUE(neg.parse_script_args(Args("1000 500").get()));
+
+	const Rgb plain{51, 102, 204}, inverted{204, 153, 51};
+	struct Case {
+		unsigned long t;
+		Rgb expected;
+	} cases[] = {
+		{0, plain}, {999, plain}, {1000, inverted}, {1250, inverted}, {1500, inverted}, {1501, plain},
+	};
+	for(const Case &c : cases) {
+		SCOPED_TRACE("t = " + std::to_string(c.t));
+		background(Color(0.2f, 0.4f, 0.8f, 1));
+		neg.apply(c.t);
+		for(const auto &p : probes) {
+			EXPECT_RGB(pixel(p[0], p[1]), c.expected);
+		}
+	}
+}
+
+TEST_F(FxTest, NegativeOfARectangleCountsFromTheTopLeft)
+{
+	background(Color(0, 0, 0, 1));
+	dsys::negative(Vector2(0, 0), Vector2(0.5f, 0.5f));
+	EXPECT_RGB(pixel(10, 10), (Rgb{255, 255, 255}));
+	EXPECT_RGB(pixel(win_w - 10, 10), (Rgb{0, 0, 0}));
+	EXPECT_RGB(pixel(10, win_h - 10), (Rgb{0, 0, 0}));
+	EXPECT_RGB(pixel(win_w - 10, win_h - 10), (Rgb{0, 0, 0}));
+}
+
+TEST_F(FxTest, FadeRunsFromOpaqueBlackToTransparent)
+{
+	dsys::FxFade fade;
+	ASSERT_TRUE(fade.parse_script_args(Args("0 2s <0,0,0,1> 0 <0,0,0,0>").get()));
+
+	// Over white the fade shows as a grey rising from black; once over,
+	// the frame is untouched.
+	struct Case {
+		unsigned long t;
+		int level;
+	} cases[] = {
+		{0, 0}, {500, 64}, {1000, 128}, {1500, 191}, {1990, 254}, {2000, 255}, {3000, 255},
+	};
+	for(const Case &c : cases) {
+		SCOPED_TRACE("t = " + std::to_string(c.t));
+		background(Color(1, 1, 1, 1));
+		fade.apply(c.t);
+		for(const auto &p : probes) {
+			EXPECT_RGB(pixel(p[0], p[1]), (Rgb{c.level, c.level, c.level}));
+		}
+	}
+}
+
+// Draws four coloured quadrants: red top left, green top right, blue
+// bottom left, yellow bottom right.
+class QuadrantPart : public dsys::Part {
+public:
+	QuadrantPart() : Part("img") {}
+
+protected:
+	void draw_part() override
+	{
+		dsys::overlay(0, Vector2(0, 0), Vector2(0.5f, 0.5f), Color(1, 0, 0, 1));
+		dsys::overlay(0, Vector2(0.5f, 0), Vector2(1, 0.5f), Color(0, 1, 0, 1));
+		dsys::overlay(0, Vector2(0, 0.5f), Vector2(0.5f, 1), Color(0, 0, 1, 1));
+		dsys::overlay(0, Vector2(0.5f, 0.5f), Vector2(1, 1), Color(1, 1, 0, 1));
+	}
+};
+
+// Covers the frame in grey, hiding what was drawn before it.
+class CoverPart : public dsys::Part {
+public:
+	CoverPart() : Part("z") {}
+
+protected:
+	void draw_part() override { ::clear(Color(0.5f, 0.5f, 0.5f, 1)); }
+};
+
+// The TGA files of the current directory, in name order.
+std::vector<std::string> screenshots()
+{
+	std::vector<std::string> res;
+	if(DIR *dir = opendir(".")) {
+		while(struct dirent *ent = readdir(dir)) {
+			std::string name = ent->d_name;
+			if(name.size() > 4 && name.compare(name.size() - 4, 4, ".tga") == 0) {
+				res.push_back(name);
+			}
+		}
+		closedir(dir);
+	}
+	std::sort(res.begin(), res.end());
+	return res;
+}
+
+TEST_F(FxTest, OverlayOfARenderTargetShowsItsScreenImage)
+{
+	QuadrantPart img;
+	CoverPart cover;
+	dsys::add_part(&img);
+	dsys::add_part(&cover);
+	write_text("demoscript",
+			"0 SET_RTARGET img t1\n"
+			"0 START_PART img\n"
+			"0 START_PART z\n"
+			"0 FX overlay 0 10s t1\n"
+			"10s END\n");
+
+	// Frames of 100 ms, saved as screenshots in "frames".
+	ASSERT_TRUE(dsys::render_demo(10, "frames"));
+	ASSERT_EQ(dsys::update_graphics(), 0);
+	std::vector<std::string> shots = screenshots();
+	ASSERT_EQ(shots.size(), 1u);
+
+	unsigned long w, h;
+	uint32_t *pix = (uint32_t*)load_image(shots[0].c_str(), &w, &h);
+	ASSERT_TRUE(pix);
+	ASSERT_EQ(w, (unsigned long)win_w);
+	ASSERT_EQ(h, (unsigned long)win_h);
+	auto at = [&](int x, int y) {
+		uint32_t p = pix[y * w + x];
+		return Rgb{(int)(p >> 16 & 0xff), (int)(p >> 8 & 0xff), (int)(p & 0xff)};
+	};
+	// Quadrant centres and the pixels next to the window's corners and
+	// middle lines: a wrong texture matrix shifts or scales the picture.
+	const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, yellow{255, 255, 0};
+	EXPECT_RGB(at(40, 30), red);
+	EXPECT_RGB(at(120, 30), green);
+	EXPECT_RGB(at(40, 90), blue);
+	EXPECT_RGB(at(120, 90), yellow);
+	EXPECT_RGB(at(1, 1), red);
+	EXPECT_RGB(at(win_w - 2, 1), green);
+	EXPECT_RGB(at(1, win_h - 2), blue);
+	EXPECT_RGB(at(win_w - 2, win_h - 2), yellow);
+	EXPECT_RGB(at(win_w / 2 - 2, win_h / 2 - 2), red);
+	EXPECT_RGB(at(win_w / 2 + 1, win_h / 2 + 1), yellow);
+	free_image(pix);
+
+	dsys::end_demo();
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Render targets on a real context: a popped target holds the frame, the
+// no-op cases, nesting, and cube-map faces with their viewport.
+#include <stdint.h>
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <gtest/gtest.h>
+
+#include "frame_pixels.h"
+#include "gl_scratch.h"
+#include "math/vmath.h"
+#include "quelmar/draw.h"
+#include "quelmar/render_state.h"
+#include "quelmar/render_target.h"
+#include "quelmar/texture.h"
+
+namespace {
+
+const int win_w = 128, win_h = 96;
+const uint32_t red = 0xff0000, green = 0x00ff00, blue = 0x0000ff, yellow = 0xffff00;
+
+class RenderTargetTest : public ::testing::Test {
+protected:
+	static void SetUpTestSuite() { ASSERT_TRUE(open_gl_scratch(win_w, win_h)); }
+	static void TearDownTestSuite() { close_gl_scratch(); }
+
+	void SetUp() override
+	{
+		ASSERT_EQ(get_render_target_depth(), 0);
+		set_zbuffering(false);
+		clear(Color(0, 0, 0, 1));
+	}
+	void TearDown() override
+	{
+		set_zbuffering(true);
+		EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+	}
+};
+
+void expect_viewport(int x, int y, int w, int h)
+{
+	GLint vp[4];
+	glGetIntegerv(GL_VIEWPORT, vp);
+	EXPECT_EQ(vp[0], x);
+	EXPECT_EQ(vp[1], y);
+	EXPECT_EQ(vp[2], w);
+	EXPECT_EQ(vp[3], h);
+}
+
+TEST_F(RenderTargetTest, PoppedTargetHoldsTheLowerLeftOfTheFrame)
+{
+	Texture tex(64, 64, TEX_DIM_2D);
+	set_render_target(&tex);
+	EXPECT_EQ(get_render_target(), &tex);
+	clear(Color(0, 0, 1));
+	// A red square over the bottom-left 32 x 32 pixels.
+	draw_scr_quad(Vector2(0, 1 - 32.0f / win_h), Vector2(32.0f / win_w, 1), Color(1, 0, 0));
+	set_render_target(nullptr);
+	EXPECT_EQ(get_render_target(), nullptr);
+
+	FramePixels t = read_texture(&tex, GL_TEXTURE_2D);
+	EXPECT_EQ(t.count(red, 0, 32, 32, 64), 32 * 32);
+	EXPECT_EQ(t.count(red), 32 * 32);
+	EXPECT_EQ(t.count(blue), 64 * 64 - 32 * 32);
+	// The 2D target kept the window's viewport.
+	expect_viewport(0, 0, win_w, win_h);
+}
+
+TEST_F(RenderTargetTest, PoppingAnEmptyStackOrPushingTheCurrentTargetDoesNothing)
+{
+	clear(Color(1, 0, 0));
+	set_render_target(nullptr);
+	EXPECT_EQ(get_render_target_depth(), 0);
+	EXPECT_EQ(read_frame().count(red), win_w * win_h);
+	expect_viewport(0, 0, win_w, win_h);
+
+	// Pushing it again neither copies nor stacks it twice.
+	Texture tex(64, 64, TEX_DIM_2D);
+	set_render_target(&tex);
+	FramePixels before = read_texture(&tex, GL_TEXTURE_2D);
+	set_render_target(&tex);
+	EXPECT_EQ(get_render_target_depth(), 1);
+	EXPECT_EQ(read_texture(&tex, GL_TEXTURE_2D).argb, before.argb);
+	set_render_target(nullptr);
+	EXPECT_EQ(get_render_target_depth(), 0);
+	EXPECT_EQ(read_texture(&tex, GL_TEXTURE_2D).count(red), 64 * 64);
+}
+
+TEST_F(RenderTargetTest, NestedTargetsEachReceiveTheFrameWhenLeft)
+{
+	Texture a(64, 64, TEX_DIM_2D), b(32, 32, TEX_DIM_2D);
+	clear(Color(1, 0, 0));
+	set_render_target(&a);
+	set_render_target(&b);   // a stops being current: it gets the red frame
+	EXPECT_EQ(read_texture(&a, GL_TEXTURE_2D).count(red), 64 * 64);
+
+	clear(Color(0, 1, 0));
+	set_render_target(nullptr);   // b gets green, a is current again
+	EXPECT_EQ(read_texture(&b, GL_TEXTURE_2D).count(green), 32 * 32);
+	EXPECT_EQ(get_render_target(), &a);
+	EXPECT_EQ(read_texture(&a, GL_TEXTURE_2D).count(red), 64 * 64);
+
+	set_render_target(nullptr);   // the frame was not restored: a gets green
+	EXPECT_EQ(read_texture(&a, GL_TEXTURE_2D).count(green), 64 * 64);
+}
+
+TEST_F(RenderTargetTest, CubeFaceTargetUsesTheCubeViewport)
+{
+	Texture cube(32, TEX_DIM_CUBE);
+	FramePixels px_before = read_texture(&cube, GL_TEXTURE_CUBE_MAP_POSITIVE_X);
+
+	set_render_target(&cube, CUBE_FACE_NX);
+	expect_viewport(0, 0, 32, 32);
+	clear(Color(1, 1, 0));
+	set_render_target(nullptr);
+	expect_viewport(0, 0, win_w, win_h);
+
+	EXPECT_EQ(read_texture(&cube, GL_TEXTURE_CUBE_MAP_NEGATIVE_X).count(yellow), 32 * 32);
+	EXPECT_EQ(read_texture(&cube, GL_TEXTURE_CUBE_MAP_POSITIVE_X).argb, px_before.argb);
+
+	// Under a 2D target, popping the cube brings back the 2D target's size.
+	Texture flat(64, 64, TEX_DIM_2D);
+	set_render_target(&flat);
+	set_render_target(&cube, CUBE_FACE_PZ);
+	set_render_target(nullptr);
+	expect_viewport(0, 0, 64, 64);
+	set_render_target(nullptr);
+	set_viewport(0, 0, win_w, win_h);
+}
+
+TEST_F(RenderTargetTest, CopyTextureTakesTheTextureSizeOrTheWindow)
+{
+	clear(Color(0, 0, 1));
+	Texture small(64, 64, TEX_DIM_2D), big(256, 256, TEX_DIM_2D);
+	copy_texture(&small, true);   // the window is larger: limited to the texture
+	EXPECT_EQ(read_texture(&small, GL_TEXTURE_2D).count(blue), 64 * 64);
+
+	copy_texture(&big, true);
+	FramePixels t = read_texture(&big, GL_TEXTURE_2D);
+	// Rows counted from the top of the texture: the window sits at its bottom.
+	EXPECT_EQ(t.count(blue, 0, 256 - win_h, win_w, 256), win_w * win_h);
+	EXPECT_EQ(t.count(blue), win_w * win_h);
+	copy_texture(nullptr, true);
+}
+
+}  // namespace
