@@ -19,6 +19,10 @@
 #include "quelmar/gfx_context.h"
 #include "quelmar/scene_loader.h"
 #include "quelmar/texman.h"
+#include "p_cyl.h"
+#include "p_dcurve.h"
+#include "p_intro.h"
+#include "p_tunnel.h"
 #include "sdlvf.h"
 
 bool play_music = true;
@@ -81,7 +85,11 @@ bool init()
 	flip();
 
 	set_scene_data_path("data/img");
-	// The eight parts are built here, in the order box, plat, intro, tunnel, dcurve, cyl, greets, credits.
+	// The parts of the show, in the order box, plat, intro, tunnel, dcurve, cyl, greets, credits.
+	parts.push_back(new IntroPart);
+	parts.push_back(new TunnelPart);
+	parts.push_back(new DCurvePart);
+	parts.push_back(new CylPart);
 	for(dsys::Part *part : parts) {
 		dsys::add_part(part);
 		info("adding part: %s", part->get_name());

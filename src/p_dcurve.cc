@@ -1,0 +1,145 @@
+#include "p_dcurve.h"
+
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "gfx/curve_file.h"
+#include "gfx/curves.h"
+#include "math/vmath.h"
+#include "quelmar/camera.h"
+#include "quelmar/rend_curve.h"
+#include "quelmar/render_state.h"
+#include "quelmar/scene.h"
+#include "quelmar/texman.h"
+
+namespace {
+
+// Exit status when a design curve cannot be read: the show cannot run
+// without it, and a launcher must not mistake that for a completed show.
+const int missing_content_status = 1;
+
+const Color strand_color(0.3f, 0.4f, 1.0f, 1.0f);
+const float left_group = -100.0f;  // xoffset of the first curve's strands
+const float right_group = 650.0f;  // and of the second's
+
+// The curves and their strokes live for the whole run.
+Curve *curve0, *curve1;
+RendCurve *rend_curve0, *rend_curve1;
+
+// Set by draw_part before each strand is drawn and read by the curves'
+// point transform while the stroke is evaluated.
+float t;
+float xoffset;
+float offset;
+float mult;
+
+Vector3 curve0_xform(const Vector3 &p)
+{
+	DCurveStrand strand = {offset, mult};
+	return dcurve_strand_xform(p, t, xoffset, strand);
+}
+
+// The curve file as a strand stroke; ends the program when it cannot be
+// read.
+Curve *load_design(const char *path, RendCurve **rend)
+{
+	Curve *curve = load_curve(path);
+	if(!curve) {
+		// The curve loader has logged the cause.
+		printf("PAPARIA!\n");
+		exit(missing_content_status);
+	}
+	curve->set_arc_parametrization(true);
+	curve->set_xform_func(curve0_xform);
+
+	*rend = new RendCurve(curve);
+	(*rend)->set_width(3.5f);
+	(*rend)->get_material_ptr()->diffuse_color = strand_color;
+	(*rend)->set_blending_mode(BLEND_ONE, BLEND_ONE);
+	(*rend)->get_material_ptr()->set_texture(get_texture("data/img/pulse2.png"), TEXSLOT_BASE);
+	return curve;
+}
+
+void draw_strands(RendCurve *rend, float fade, float group, const DCurveStrand *strands)
+{
+	Material *mat = rend->get_material_ptr();
+	mat->diffuse_color = Color(strand_color.r * fade, strand_color.g * fade,
+			strand_color.b * fade, strand_color.a);
+	xoffset = group;
+	float len = dcurve_growth(t);
+	for(int i = 0; i < DCURVE_STRANDS; i++) {
+		offset = strands[i].offset;
+		mult = strands[i].mult;
+		rend->render_segm(0.0f, len, LOCAL_PRS_TIME);
+	}
+}
+
+}  // namespace
+
+float dcurve_fade(float secs)
+{
+	if(secs < 2.0f) return 0.5f * secs;
+	if(secs < 8.0f) return 1.0f;
+	return fmaxf(0.0f, 1.0f - 0.5f * (secs - 8.0f));
+}
+
+float dcurve_growth(float secs)
+{
+	return fminf(secs / 5.0f, 1.0f);
+}
+
+void dcurve_strands(DCurveStrand strands[2 * DCURVE_STRANDS])
+{
+	srand(0);
+	for(int i = 0; i < 2 * DCURVE_STRANDS; i++) {
+		strands[i].offset = frand(1.0f) * 200.0f;
+		strands[i].mult = frand(2.0f) - 1.0f;
+	}
+}
+
+Vector3 dcurve_strand_xform(const Vector3 &p, float secs, float group_x, const DCurveStrand &strand)
+{
+	float k = 4.0f + dcurve_growth(secs);  // 4 to 5 over the first five seconds
+	float wave = strand.mult;
+
+	// Turned about z, then scaled (the y scale depends on the point's own x,
+	// which bends the strand into a wave), then moved into place.
+	Matrix4x4 m;
+	m.translate(Vector3(group_x - 250.0f, strand.offset - 50.0f, 0.0f));
+	m.scale(Vector4(k * (1.0f + secs * wave / 15.0f),
+			(float)sin(p.x / 10.0f + wave) + k * secs * wave, k, 1.0f));
+	m.rotate(Vector3(0.0f, 0.0f, 1.0f), half_pi - 0.02f * secs);
+	return p.transformed(m);
+}
+
+DCurvePart::DCurvePart()
+	: dsys::ScenePart("dcurve", (Scene*)0)
+{
+	set_scene(new Scene);
+	scene->add_camera(new TargetCamera(Vector3(0.0f, 0.0f, -1000.0f), Vector3(0.0f, 0.0f, 0.0f)));
+	scene->set_auto_clear(false);
+
+	curve0 = load_design("data/curves/design00", &rend_curve0);
+	curve1 = load_design("data/curves/design01", &rend_curve1);
+}
+
+DCurvePart::~DCurvePart()
+{
+}
+
+void DCurvePart::draw_part()
+{
+	t = (float)time / 1000.0f;
+	scene->render(LOCAL_PRS_TIME);
+
+	float fade = dcurve_fade(t);
+	// The same strands every frame: the picture depends on the time alone.
+	DCurveStrand strands[2 * DCURVE_STRANDS];
+	dcurve_strands(strands);
+
+	set_zbuffering(false);
+	draw_strands(rend_curve0, fade, left_group, strands);
+	draw_strands(rend_curve1, fade, right_group, strands + DCURVE_STRANDS);
+	set_zbuffering(true);
+}

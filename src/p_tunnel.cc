@@ -1,0 +1,113 @@
+#include "p_tunnel.h"
+
+#include <math.h>
+#include <stdlib.h>
+
+#include "common/log.h"
+#include "quelmar/camera.h"
+#include "quelmar/gfx_prog.h"
+#include "quelmar/light.h"
+#include "quelmar/primitives.h"
+#include "quelmar/scene.h"
+#include "quelmar/shaders.h"
+#include "quelmar/texman.h"
+
+extern const float tunnel_duration = 8.0f;
+
+namespace {
+
+// Exit status when the tunnel's program cannot be built: the show cannot
+// run without it, and a launcher must not mistake that for a completed
+// show.
+const int missing_content_status = 1;
+
+const char *const vertex_shader_file = "sdr/tunnel_v.glsl";
+const char *const pixel_shader_file = "sdr/tunnel_p.glsl";
+
+// Both live for the whole run, like the shaders they use.
+GfxProg *tunnel_prog;
+ObjPlane *tplane;  // the one square, drawn forty times a frame
+
+}  // namespace
+
+float tunnel_offset(float s)
+{
+	float off = 100.0f * (s - tunnel_duration);
+	if(s < tunnel_duration) {
+		// fmodf keeps the sign, so the offset stays in (-15, 0].
+		off = fmodf(off, TUNNEL_SPACING);
+	}
+	return off;
+}
+
+float tunnel_depth(int i, float s)
+{
+	return TUNNEL_FARTHEST - (TUNNEL_SPACING * i + tunnel_offset(s));
+}
+
+Vector3 tunnel_square_pos(float depth, float s)
+{
+	double u = depth / TUNNEL_FARTHEST;  // 0 at the camera, 1 at the far end
+	double a = u + 1.5 * s;
+	double b = u + 2.0 * s;
+	return Vector3((float)((sin(a) + 0.6 * cos(b)) * 125.0 * u),
+			(float)((cos(a) + 0.6 * sin(b)) * 125.0 * u), depth);
+}
+
+float tunnel_shader_time(float depth, float s)
+{
+	return depth / 100.0f + 2.0f * s;
+}
+
+TunnelPart::TunnelPart()
+	: dsys::ScenePart("tunnel", (Scene*)0)
+{
+	set_scene(new Scene);
+	scene->add_camera(new TargetCamera(Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 10.0f)));
+	scene->add_light(new PointLight(Vector3(-100.0f, 100.0f, -100.0f), Color(1.0f, 1.0f, 1.0f, 1.0f)));
+
+	tplane = new ObjPlane(Vector3(0.0f, 0.0f, -1.0f), Vector2(100.0f, 100.0f), 0);
+	tplane->get_material_ptr()->alpha = 0.999f;
+	tplane->set_zwrite(false);
+	// The squares add up: the blending factors must be used as given rather
+	// than chosen from the material's alpha.
+	tplane->set_handle_blending(false);
+	tplane->set_blending(true);
+	tplane->set_blending_mode(BLEND_SRC_ALPHA, BLEND_ONE);
+
+	unsigned int vs = get_shader(vertex_shader_file, SHADER_KIND_VERTEX);
+	unsigned int ps = get_shader(pixel_shader_file, SHADER_KIND_PIXEL);
+	tunnel_prog = new GfxProg(vs, ps);
+	tunnel_prog->link();
+	// A program missing one of its shaders may still link, so both are
+	// checked too.
+	if(!vs || !ps || !tunnel_prog->is_linked()) {
+		error("tunnel: could not build the GPU program from %s and %s",
+				vertex_shader_file, pixel_shader_file);
+		exit(missing_content_status);
+	}
+	tunnel_prog->set_parameter("farthest", TUNNEL_FARTHEST);
+	tplane->set_gfx_program(tunnel_prog);
+
+	// A missing texture has been reported by the image loader.
+	tplane->get_material_ptr()->set_texture(get_texture("data/img/04.png"), TEXSLOT_BASE);
+}
+
+TunnelPart::~TunnelPart()
+{
+}
+
+void TunnelPart::draw_part()
+{
+	scene->render(LOCAL_PRS_TIME);
+
+	float s = (float)time / 1000.0f;
+	// Farthest first; depth writes are off and the squares add, so the
+	// order hides nothing.
+	for(int i = 0; i < TUNNEL_SQUARES; i++) {
+		float z = tunnel_depth(i, s);
+		tunnel_prog->set_parameter("t", tunnel_shader_time(z, s));
+		tplane->set_position(tunnel_square_pos(z, s), LOCAL_PRS_TIME);
+		tplane->render(LOCAL_PRS_TIME);
+	}
+}

@@ -1,0 +1,45 @@
+// The tunnel: forty translucent textured squares stacked in depth and
+// added onto the screen, flying towards the viewer along a bending path.
+// For tunnel_duration seconds new squares keep appearing at the far end;
+// after that the stream stops and the last squares pass the camera.
+#ifndef P_TUNNEL_H_
+#define P_TUNNEL_H_
+
+#include "dsys/scene_part.h"
+#include "math/vector.h"
+
+class TunnelPart : public dsys::ScenePart {
+public:
+	// Builds the scene, the square, its GPU program ("sdr/tunnel_v.glsl",
+	// "sdr/tunnel_p.glsl") and texture ("data/img/04.png"). A program that
+	// cannot be built ends the program after an error naming the files.
+	TunnelPart();
+	~TunnelPart() override;
+
+protected:
+	void draw_part() override;
+};
+
+// Seconds of endless streaming before the tunnel runs out. The box part
+// times its walls by it too.
+extern const float tunnel_duration;
+
+const int TUNNEL_SQUARES = 40;
+const float TUNNEL_SPACING = 15.0f;    // depth between neighbouring squares
+const float TUNNEL_FARTHEST = 600.0f;  // depth of the far end
+
+// How far the stream has moved at s seconds, in units of depth: negative
+// and wrapping every 0.15 seconds before tunnel_duration, growing at 100
+// units per second after it.
+float tunnel_offset(float s);
+// The depth of square i (0 the farthest) at s seconds; 15 to 615 before
+// tunnel_duration, 0 or less for every square from 14 seconds on.
+float tunnel_depth(int i, float s);
+// The centre of the square at that depth at s seconds: the path bends more
+// the deeper it goes, so the opening stays in front of the camera while the
+// far end sways.
+Vector3 tunnel_square_pos(float depth, float s);
+// The program's "t" for a square at that depth.
+float tunnel_shader_time(float depth, float s);
+
+#endif  // P_TUNNEL_H_

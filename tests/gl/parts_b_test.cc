@@ -1,0 +1,347 @@
+// The intro, tunnel, design-curve and cylinder parts built from the show's
+// own content and drawn at set local times: each shows what a viewer
+// should see (the green logo stroke, the tunnel's squares, the blue strands
+// on both sides, the metal cylinder), nothing where nothing belongs, and
+// never the red-banded placeholder of a missing texture. A part whose
+// content is missing ends the program with a message naming the file.
+#include <dirent.h>
+#include <ftw.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/log.h"
+#include "frame_pixels.h"
+#include "gfx/color.h"
+#include "gl_scratch.h"
+#include "image/image.h"
+#include "p_cyl.h"
+#include "p_dcurve.h"
+#include "p_intro.h"
+#include "p_tunnel.h"
+#include "quelmar/draw.h"
+#include "quelmar/gfx_context.h"
+#include "show_copy.h"
+#include "x_display_hold.h"
+
+using ::testing::ExitedWithCode;
+
+namespace {
+
+// Windows open and close one after another, here and in death-test
+// children: keep the X server from resetting in between.
+const bool display_held = hold_x_display();
+
+const int win_w = 512, win_h = 384;  // the cameras' 4:3
+
+// A part drawn at a local time of the test's choosing.
+template <class P>
+class Driven : public P {
+public:
+	void draw_at(unsigned long msec)
+	{
+		clear(Color(0, 0, 0, 1));
+		clear_zbuffer_stencil(1.0f, 0);
+		this->time = msec;
+		this->draw_part();
+		this->post_draw();
+	}
+};
+
+int red(uint32_t c) { return (c >> 16) & 0xff; }
+int green(uint32_t c) { return (c >> 8) & 0xff; }
+int blue(uint32_t c) { return c & 0xff; }
+
+// Pixels of the rectangle [x0, x1) x [y0, y1) (rows from the top) that
+// pass pred.
+template <class Pred>
+int count_if(const FramePixels &fp, Pred pred, int x0, int y0, int x1, int y1)
+{
+	int n = 0;
+	for(int y = y0; y < y1; y++) {
+		for(int x = x0; x < x1; x++) {
+			if(pred(fp.rgb(x, y))) n++;
+		}
+	}
+	return n;
+}
+template <class Pred>
+int count_if(const FramePixels &fp, Pred pred)
+{
+	return count_if(fp, pred, 0, 0, fp.width, fp.height);
+}
+
+bool lit(uint32_t c) { return red(c) + green(c) + blue(c) > 24; }
+bool greenish(uint32_t c) { return green(c) > 40 && green(c) > red(c) + 20 && green(c) > blue(c) + 20; }
+bool bluish(uint32_t c) { return blue(c) > 80 && blue(c) > red(c) + 30; }
+// The missing-texture placeholder's bands are pure red.
+bool placeholder_red(uint32_t c) { return red(c) > 120 && green(c) < 60 && blue(c) < 60; }
+
+// With VENDRA_TEST_FRAMES set to a directory, the frames the tests look at
+// are saved there as PPM files.
+void keep_frame(const FramePixels &fp, const char *name)
+{
+	const char *dir = getenv("VENDRA_TEST_FRAMES");
+	if(!dir) return;
+	std::vector<uint32_t> top_first(fp.argb.size());
+	for(int y = 0; y < fp.height; y++) {
+		for(int x = 0; x < fp.width; x++) {
+			top_first[y * fp.width + x] = 0xff000000 | fp.rgb(x, y);
+		}
+	}
+	std::string fname = std::string(dir) + "/" + name + ".ppm";
+	save_image(fname.c_str(), top_first.data(), fp.width, fp.height, IMG_FMT_PPM);
+}
+
+// One window for all drawing tests, in a copy of the show directory.
+class PartsDraw : public ::testing::Test {
+protected:
+	static void SetUpTestSuite()
+	{
+		show = new ShowCopy;
+		ASSERT_TRUE(open_gl_scratch(win_w, win_h));
+		ASSERT_EQ(chdir(show->path().c_str()), 0);
+	}
+	static void TearDownTestSuite()
+	{
+		// The parts' scenes hold GL resources: they go before the context.
+		delete intro;
+		delete tunnel;
+		delete dcurve;
+		delete cyl;
+		intro = 0;
+		tunnel = 0;
+		dcurve = 0;
+		cyl = 0;
+		close_gl_scratch();
+		delete show;
+	}
+
+	// Frame at msec of the part, read back and kept under name.
+	template <class P>
+	static FramePixels frame(P *part, unsigned long msec, const char *name)
+	{
+		part->draw_at(msec);
+		FramePixels fp = read_frame();
+		keep_frame(fp, name);
+		return fp;
+	}
+
+	static ShowCopy *show;
+	static Driven<IntroPart> *intro;
+	static Driven<TunnelPart> *tunnel;
+	static Driven<DCurvePart> *dcurve;
+	static Driven<CylPart> *cyl;
+};
+
+ShowCopy *PartsDraw::show;
+Driven<IntroPart> *PartsDraw::intro;
+Driven<TunnelPart> *PartsDraw::tunnel;
+Driven<DCurvePart> *PartsDraw::dcurve;
+Driven<CylPart> *PartsDraw::cyl;
+
+TEST_F(PartsDraw, IntroLightsAMovingWindowOfTheGreenLogo)
+{
+	intro = new Driven<IntroPart>;
+
+	FramePixels a = frame(intro, 500, "intro_0500");
+	int stroke = count_if(a, greenish);
+	EXPECT_GT(stroke, 150);
+	EXPECT_EQ(count_if(a, placeholder_red), 0);
+
+	// Later in the cycle the lit window lies elsewhere along the logo.
+	FramePixels b = frame(intro, 1300, "intro_1300");
+	EXPECT_GT(count_if(b, greenish), 150);
+	int both = 0;
+	for(int y = 0; y < win_h; y++) {
+		for(int x = 0; x < win_w; x++) {
+			if(greenish(a.rgb(x, y)) && greenish(b.rgb(x, y))) both++;
+		}
+	}
+	EXPECT_LT(both, stroke / 4);
+
+	// While the wave runs, the same point of the cycle looks different one
+	// cycle later; once it has settled the logo lies steady across the
+	// middle and every cycle looks the same.
+	FramePixels a2 = frame(intro, 1800 + 500, "intro_2300");
+	EXPECT_TRUE(a2.argb != a.argb) << "the wave does not move";
+	FramePixels c = frame(intro, 6 * 1800 + 500, "intro_11300");
+	EXPECT_GT(count_if(c, greenish, win_w / 8, win_h / 4, win_w * 7 / 8, win_h * 3 / 4), 150);
+	EXPECT_EQ(count_if(c, lit, 0, 0, win_w, win_h / 8), 0);
+	EXPECT_EQ(count_if(c, lit, 0, win_h * 7 / 8, win_w, win_h), 0);
+	FramePixels c2 = frame(intro, 7 * 1800 + 500, "intro_13100");
+	EXPECT_TRUE(c2.argb == c.argb) << "the settled logo still moves";
+}
+
+TEST_F(PartsDraw, TunnelSquaresFillTheViewUntilTheStreamRunsOut)
+{
+	tunnel = new Driven<TunnelPart>;
+
+	FramePixels a = frame(tunnel, 2000, "tunnel_2000");
+	EXPECT_GT(count_if(a, lit), win_w * win_h / 5);
+	EXPECT_GT(count_if(a, bluish), win_w * win_h / 10);
+	EXPECT_EQ(count_if(a, placeholder_red), 0);
+	// Additive, but not burnt out: the walls keep their colour.
+	EXPECT_LT(a.count(0xffffff), win_w * win_h / 10);
+
+	// Every square has passed the camera.
+	FramePixels end = frame(tunnel, 14500, "tunnel_14500");
+	EXPECT_EQ(count_if(end, lit), 0);
+}
+
+TEST_F(PartsDraw, DesignStrandsGrowOnBothSidesAndFade)
+{
+	dcurve = new Driven<DCurvePart>;
+
+	EXPECT_EQ(count_if(frame(dcurve, 0, "dcurve_0000"), lit), 0);
+
+	FramePixels a = frame(dcurve, 6000, "dcurve_6000");
+	EXPECT_GT(count_if(a, bluish, 0, 0, win_w / 2, win_h), 100);
+	EXPECT_GT(count_if(a, bluish, win_w / 2, 0, win_w, win_h), 100);
+	EXPECT_EQ(count_if(a, placeholder_red), 0);
+
+	// Half grown: at full brightness but shorter.
+	FramePixels b = frame(dcurve, 2500, "dcurve_2500");
+	EXPECT_GT(count_if(b, bluish), 50);
+	EXPECT_LT(count_if(b, lit), count_if(a, lit));
+
+	EXPECT_EQ(count_if(frame(dcurve, 10500, "dcurve_10500"), lit), 0);
+}
+
+TEST_F(PartsDraw, CylinderRisesIntoTheUpperHalf)
+{
+	cyl = new Driven<CylPart>;
+
+	// Still below the view at the start.
+	EXPECT_EQ(count_if(frame(cyl, 0, "cyl_0000"), lit), 0);
+
+	// Risen: its lower rim lies a little below the middle of the screen and
+	// it reaches past the top; nothing in the lowest quarter.
+	FramePixels a = frame(cyl, 4000, "cyl_4000");
+	EXPECT_GT(count_if(a, lit, 0, 0, win_w, win_h / 2), win_w * win_h / 16);
+	EXPECT_EQ(count_if(a, lit, 0, win_h * 3 / 4, win_w, win_h), 0);
+	EXPECT_EQ(count_if(a, placeholder_red), 0);
+	// Not a flat colour: shading, highlight and reflection vary across it.
+	int dark = count_if(a, [](uint32_t c) { return lit(c) && red(c) + green(c) + blue(c) < 200; });
+	int bright = count_if(a, [](uint32_t c) { return red(c) + green(c) + blue(c) > 450; });
+	EXPECT_GT(dark, 100);
+	EXPECT_GT(bright, 50);
+
+	// It keeps writhing: a later frame differs.
+	FramePixels b = frame(cyl, 6000, "cyl_6000");
+	int changed = 0;
+	for(size_t i = 0; i < a.argb.size(); i++) {
+		if((a.argb[i] & 0xffffff) != (b.argb[i] & 0xffffff)) changed++;
+	}
+	EXPECT_GT(changed, win_w * win_h / 20);
+}
+
+// ---- missing content ----
+
+// A private show directory in which every file of the show's data and
+// shaders is a link to the original, except the one left out.
+class ShowWithout {
+public:
+	explicit ShowWithout(const std::string &missing)
+		: missing_(missing)
+	{
+		std::string name = missing;
+		for(char &ch : name) {
+			if(ch == '/' || ch == '.') ch = '_';
+		}
+		path_ = std::string(TEST_BINARY_DIR) + "/parts_b_without_" + name;
+		remove_tree(path_);
+		mkdir(path_.c_str(), 0755);
+		mirror("data");
+		mirror("sdr");
+	}
+	~ShowWithout() { remove_tree(path_); }
+
+	const std::string &path() const { return path_; }
+
+private:
+	std::string missing_, path_;
+
+	void mirror(const std::string &rel)
+	{
+		std::string src = std::string(SHOW_DIR) + "/" + rel;
+		struct stat st;
+		if(stat(src.c_str(), &st) == -1 || rel == missing_) return;
+		std::string dst = path_ + "/" + rel;
+		if(!S_ISDIR(st.st_mode)) {
+			if(symlink(src.c_str(), dst.c_str()) == -1) perror(dst.c_str());
+			return;
+		}
+		mkdir(dst.c_str(), 0755);
+		if(DIR *dir = opendir(src.c_str())) {
+			while(struct dirent *ent = readdir(dir)) {
+				if(strcmp(ent->d_name, ".") && strcmp(ent->d_name, "..")) {
+					mirror(rel + "/" + ent->d_name);
+				}
+			}
+			closedir(dir);
+		}
+	}
+
+	static int remove_entry(const char *path, const struct stat *, int, struct FTW *)
+	{
+		return remove(path);
+	}
+	// Links are removed, never followed.
+	static void remove_tree(const std::string &path)
+	{
+		nftw(path.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+	}
+};
+
+// In the death-test child: a window, the missing-content directory as the
+// current one, and the part built there.
+template <class P>
+void build_part_in(const std::string &dir)
+{
+	if(chdir(dir.c_str()) == -1) exit(100);
+	set_log_filename((dir + "/quelmar.log").c_str());
+	if(!create_graphics_context(win_w, win_h, false)) exit(101);
+	// "PAPARIA!" goes to the standard output: put it where the test looks.
+	fflush(stdout);
+	dup2(STDERR_FILENO, STDOUT_FILENO);
+	P part;
+	exit(102);  // not reached when the part ends the program
+}
+
+struct MissingCase {
+	const char *file;     // relative to the show directory
+	void (*build)(const std::string &dir);
+	const char *message;  // expected on the standard error stream
+};
+
+class PartsMissingContent : public ::testing::TestWithParam<MissingCase> {};
+
+TEST_P(PartsMissingContent, EndsTheProgramNamingTheFile)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	const MissingCase &c = GetParam();
+	ShowWithout show(c.file);
+	EXPECT_EXIT(c.build(show.path()), ExitedWithCode(1), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, PartsMissingContent, ::testing::Values(
+		MissingCase{"data/curves/qtrz.curve", build_part_in<IntroPart>,
+			"E: .*data/curves/qtrz\\.curve"},
+		MissingCase{"sdr/tunnel_p.glsl", build_part_in<TunnelPart>,
+			"E: .*sdr/tunnel_p\\.glsl"},
+		MissingCase{"data/curves/design01", build_part_in<DCurvePart>,
+			"E: .*data/curves/design01.*PAPARIA!"},
+		MissingCase{"data/img/refmap2.png", build_part_in<CylPart>,
+			"E: cyl: missing texture data/img/refmap2\\.png"},
+		MissingCase{"sdr/cyl_v.glsl", build_part_in<CylPart>,
+			"E: .*sdr/cyl_v\\.glsl"}));
+
+}  // namespace
