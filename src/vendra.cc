@@ -37,6 +37,15 @@ FpsCounter fps;
 
 }  // namespace
 
+void create_parts(std::vector<dsys::Part *> *out)
+{
+	// The show's order: box, plat, intro, tunnel, dcurve, cyl, greets, credits.
+	out->push_back(new IntroPart);
+	out->push_back(new TunnelPart);
+	out->push_back(new DCurvePart);
+	out->push_back(new CylPart);
+}
+
 int vendra_main(int argc, char **argv)
 {
 	for(int i = 1; i < argc; i++) {
@@ -85,11 +94,7 @@ bool init()
 	flip();
 
 	set_scene_data_path("data/img");
-	// The parts of the show, in the order box, plat, intro, tunnel, dcurve, cyl, greets, credits.
-	parts.push_back(new IntroPart);
-	parts.push_back(new TunnelPart);
-	parts.push_back(new DCurvePart);
-	parts.push_back(new CylPart);
+	create_parts(&parts);
 	for(dsys::Part *part : parts) {
 		dsys::add_part(part);
 		info("adding part: %s", part->get_name());

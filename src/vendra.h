@@ -2,6 +2,10 @@
 #ifndef VENDRA_H_
 #define VENDRA_H_
 
+#include <vector>
+
+namespace dsys { class Part; }
+
 // Reads the command line, starts the show and runs it. Returns 1 for a
 // wrong command line and -1 when start-up fails; otherwise the program
 // ends through exit.
@@ -15,6 +19,10 @@ bool init();
 void update_gfx();
 // The exit hook, registered with atexit; later calls only warn.
 void clean_up();
+
+// Builds the parts of the show in their order and appends them to `out`.
+// A part whose content is missing ends the program.
+void create_parts(std::vector<dsys::Part *> *out);
 
 extern bool play_music;          // whether the music track is played ("-m" toggles)
 extern const char *music_fname;  // path of the music track
