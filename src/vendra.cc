@@ -19,9 +19,13 @@
 #include "quelmar/gfx_context.h"
 #include "quelmar/scene_loader.h"
 #include "quelmar/texman.h"
+#include "p_box.h"
+#include "p_credits.h"
 #include "p_cyl.h"
 #include "p_dcurve.h"
+#include "p_greets.h"
 #include "p_intro.h"
+#include "p_plat.h"
 #include "p_tunnel.h"
 #include "sdlvf.h"
 
@@ -40,10 +44,14 @@ FpsCounter fps;
 void create_parts(std::vector<dsys::Part *> *out)
 {
 	// The show's order: box, plat, intro, tunnel, dcurve, cyl, greets, credits.
+	out->push_back(new BoxPart);
+	out->push_back(new PlatPart);
 	out->push_back(new IntroPart);
 	out->push_back(new TunnelPart);
 	out->push_back(new DCurvePart);
 	out->push_back(new CylPart);
+	out->push_back(new GreetsPart);
+	out->push_back(new CreditsPart);
 }
 
 int vendra_main(int argc, char **argv)

@@ -495,6 +495,9 @@ void Object::draw_normals()
 
 void Object::draw_highlight()
 {
+	// A width of zero or less shows nothing, and OpenGL refuses it.
+	if(!(render_params.highlight_line_width > 0.0f)) return;
+
 	// The viewer, brought into object space, is the point the outline is
 	// seen from.
 	Vector3 viewer = Vector3(0, 0, 0).transformed(quelmar_state::inv_view_matrix);

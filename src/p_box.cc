@@ -1,0 +1,213 @@
+#include "p_box.h"
+
+#include <math.h>
+#include <stdlib.h>
+
+#include "common/log.h"
+#include "math/constants.h"
+#include "p_tunnel.h"
+#include "quelmar/camera.h"
+#include "quelmar/gfx_prog.h"
+#include "quelmar/object.h"
+#include "quelmar/scalar_field.h"
+#include "quelmar/scene.h"
+#include "quelmar/shaders.h"
+#include "quelmar/texman.h"
+
+namespace {
+
+// Exit status when the part's content is missing: the show cannot run
+// without it, and a launcher must not mistake that for a completed show.
+const int missing_content_status = 1;
+
+const char *const scene_file = "data/geom/cube-traj.3ds";
+const char *const vertex_shader_file = "sdr/phong_v.glsl";
+const char *const pixel_shader_file = "sdr/phong_p.glsl";
+const char *const palette_file = "data/img/cont_cel_pal.png";
+
+const int source_count = 4;
+const float threshold = 0.8f;
+const float grid_half = 5.65f;
+const int grid_dim = 24;
+
+struct Blob {
+	MetaSource src;
+	Object *obj;  // the hidden sphere whose path the source follows; owned by the scene
+};
+
+Blob blob[source_count];
+float fousk;          // the walls' weight this frame, read by eval_func
+ScalarField *sf;
+GfxProg *gfx_prog;    // lives for the whole run, like its shaders
+Object *blobj;        // owned by the scene
+
+[[noreturn]] void missing(const char *what)
+{
+	error("box: %s %s", scene_file, what);
+	exit(missing_content_status);
+}
+
+}  // namespace
+
+float metaball_field(const Vector3 &p, const MetaSource *src, int count, float walls)
+{
+	float f = 0.0f;
+	for(int i = 0; i < count; i++) {
+		f += src[i].energy / (p - src[i].pos).length_sq();
+	}
+	if(walls > 0.0f) {
+		const float d = BOX_WALL_DIST;
+		float wx = 1.0f / ((p.x - d) * (p.x - d)) + 1.0f / ((p.x + d) * (p.x + d));
+		float wy = 1.0f / ((p.y - d) * (p.y - d)) + 1.0f / ((p.y + d) * (p.y + d));
+		float wz = 1.0f / ((p.z - d) * (p.z - d)) + 1.0f / ((p.z + d) * (p.z + d));
+		f += walls * (wx + wy + wz);
+	}
+	return f;
+}
+
+float eval_func(const Vector3 &p, float)
+{
+	MetaSource src[source_count];
+	for(int i = 0; i < source_count; i++) {
+		src[i] = blob[i].src;
+	}
+	return metaball_field(p, src, source_count, fousk);
+}
+
+float box_pulse(float s)
+{
+	return 0.5f * sinf(0.5f * s) + 0.5f;
+}
+
+float box_wall_weight(float s)
+{
+	float w = 0.5f * (s - tunnel_duration - 0.5f);
+	return w < 0.0f ? 0.0f : (w > 1.0f ? 1.0f : w);
+}
+
+float box_path_scale(float walls)
+{
+	// 1 - 0.8 in single precision is 0.19999999, so that the sum reaches
+	// exactly 1.
+	return 0.8f + (1.0f - 0.8f) * walls;
+}
+
+float box_outline_width(float s)
+{
+	return (1.0f - box_pulse(s)) * 8.0f;
+}
+
+Vector3 box_blob_position(float s)
+{
+	return s < 2.0f ? Vector3(0.0f, 0.0f, 25.0f * s - 50.0f) : Vector3(0.0f, 0.0f, 0.0f);
+}
+
+float box_blob_angle(float s)
+{
+	return 0.5f * s;
+}
+
+BoxPart::BoxPart()
+	: dsys::ScenePart("box", scene_file)
+{
+	if(!scene) missing("could not be loaded");
+
+	scene->set_ambient_light(Color(0.1f, 0.1f, 0.1f, 1.0f));
+	scene->set_auto_clear(false);
+
+	char name[] = "Sphere0x";
+	for(int i = 0; i < source_count; i++) {
+		name[sizeof name - 2] = '1' + i;
+		Object *obj = scene->get_object(name);
+		if(!obj) {
+			error("box: %s has no object %s", scene_file, name);
+			exit(missing_content_status);
+		}
+		blob[i].obj = obj;
+		blob[i].src.pos = Vector3(0.0f, 0.0f, 0.0f);
+		blob[i].src.energy = obj->get_mesh().get_vertex_stats().max_dist;
+		obj->set_timeline_mode(TIME_WRAP);
+		obj->set_hidden(true);
+	}
+
+	Camera *cam = scene->get_active_camera();
+	if(!cam) missing("has no camera");
+	cam->set_position(Vector3(0.0f, 0.0f, -20.0f), LOCAL_PRS_TIME);
+	cam->set_timeline_mode(TIME_WRAP);
+	cam->set_fov(30.0f * pi / 180.0f);
+
+	Object *box = scene->get_object("Box01");
+	if(!box) missing("has no object Box01");
+	box->set_hidden(true);
+
+	sf = new ScalarField(grid_dim, Vector3(-grid_half, -grid_half, -grid_half),
+			Vector3(grid_half, grid_half, grid_half));
+	sf->set_evaluator(eval_func);
+
+	unsigned int ps = get_shader(pixel_shader_file, SHADER_KIND_PIXEL);
+	unsigned int vs = get_shader(vertex_shader_file, SHADER_KIND_VERTEX);
+	if(!ps || !vs) {
+		error("box: missing shader %s", !ps ? pixel_shader_file : vertex_shader_file);
+		exit(missing_content_status);
+	}
+	gfx_prog = new GfxProg(vs, ps);
+	gfx_prog->link();
+	if(!gfx_prog->is_linked()) {
+		error("box: could not link the GPU program from %s and %s",
+				vertex_shader_file, pixel_shader_file);
+		exit(missing_content_status);
+	}
+
+	blobj = new Object;
+	blobj->set_dynamic(true);
+	Material *mat = blobj->get_material_ptr();
+	mat->diffuse_color = Color(0.926f, 0.58f, 0.27f, 1.0f);
+	mat->specular_color = Color(1.0f, 1.0f, 1.0f, 1.0f);
+	mat->specular_power = 60.0f;
+	blobj->set_gfx_program(gfx_prog);
+	// The ramp is looked up by lighting intensity: its ends must not wrap.
+	blobj->set_texture_addressing(TEXADDR_CLAMP);
+	blobj->set_highlight(true);
+	blobj->set_highlight_color(Color(0.3f, 0.3f, 0.3f, 1.0f));
+	// A missing ramp has been reported by the image loader.
+	mat->set_texture(get_texture(palette_file), TEXSLOT_BASE);
+	scene->add_object(blobj);
+}
+
+BoxPart::~BoxPart()
+{
+	// The objects go with the scene in the base class.
+	for(int i = 0; i < source_count; i++) {
+		blob[i].obj = 0;
+	}
+	blobj = 0;
+	delete sf;
+	sf = 0;
+}
+
+void BoxPart::draw_part()
+{
+	float s = (float)time / 1000.0f;
+	float pulse = box_pulse(s);
+
+	fousk = box_wall_weight(s);
+	float k = box_path_scale(fousk);
+	for(int i = 0; i < source_count; i++) {
+		blob[i].src.pos = blob[i].obj->get_position(time) * k;
+	}
+
+	TriMesh *mesh = blobj->get_mesh_ptr();
+	sf->triangulate(mesh, threshold, 0.75f * s, true);
+	// The field grows inwards, so the extracted surface faces in.
+	mesh->invert_winding();
+
+	float a = box_blob_angle(s);
+	blobj->set_rotation(Vector3(a, 0.0f, 0.0f), LOCAL_PRS_TIME);
+	blobj->rotate(Vector3(0.0f, a, 0.0f), LOCAL_PRS_TIME);
+
+	gfx_prog->set_parameter("foo", pulse);
+	blobj->set_highlight_line_width(box_outline_width(s));
+	blobj->set_position(box_blob_position(s), LOCAL_PRS_TIME);
+
+	scene->render(time);
+}

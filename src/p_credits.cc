@@ -1,0 +1,249 @@
+#include "p_credits.h"
+
+#include <math.h>
+#include <stdlib.h>
+
+#include "common/log.h"
+#include "dsys/dsys.h"
+#include "dsys/fx.h"
+#include "math/vmath.h"
+#include "quelmar/camera.h"
+#include "quelmar/draw.h"
+#include "quelmar/gfx_prog.h"
+#include "quelmar/light.h"
+#include "quelmar/primitives.h"
+#include "quelmar/render_state.h"
+#include "quelmar/render_target.h"
+#include "quelmar/scene.h"
+#include "quelmar/scene_loader.h"
+#include "quelmar/shaders.h"
+#include "quelmar/texman.h"
+
+namespace {
+
+// Exit status when the credits cannot be built: the show cannot run
+// without them, and a launcher must not mistake that for a completed show.
+const int missing_content_status = 1;
+
+const char *const scene_file = "data/geom/designs.3ds";
+const char *const cred_file = "data/img/credits.png";
+const char *const cred_blur_file = "data/img/credits_blur.png";
+const char *const text_vertex_file = "sdr/credtxt_v.glsl";
+const char *const text_pixel_file = "sdr/credtxt_p.glsl";
+const char *const design_vertex_file = "sdr/design_v.glsl";
+const char *const design_pixel_file = "sdr/design_p.glsl";
+const char *const blur_pixel_file = "sdr/gblur_p.glsl";
+
+struct DesignInstance {
+	Object *model;  // one of dmodel, shared with other instances
+	Vector3 pos;    // base position; the drift is added to its x
+	float start;    // seconds
+	float spin;     // radians a second about z
+};
+
+DesignInstance des[CREDITS_DESIGNS];
+const char *const dmodel_name[CREDITS_DESIGN_MODELS] = {"des_sq", "des_sp", "des_fl"};
+Object *dmodel[CREDITS_DESIGN_MODELS];  // taken out of the scene: owned here
+
+// The programs live for the whole run, like the shaders they use.
+GfxProg *desprog;
+GfxProg *blurprog;
+GfxProg *cylprog;
+
+Texture *cred, *cred_blur;  // owned by the texture manager
+ObjCylinder *cyl;           // owned by the scene
+
+[[noreturn]] void fail(const char *what, const char *name)
+{
+	error("credits: %s %s", what, name);
+	exit(missing_content_status);
+}
+
+// Ends the program when the program cannot be built.
+GfxProg *make_program(const char *vertex_file, const char *pixel_file)
+{
+	unsigned int vs = get_shader(vertex_file, SHADER_KIND_VERTEX);
+	unsigned int ps = get_shader(pixel_file, SHADER_KIND_PIXEL);
+	GfxProg *prog = new GfxProg(vs, ps);
+	prog->link();
+	// A program missing one of its shaders may still link, so both are
+	// checked too.
+	if(!vs || !ps || !prog->is_linked()) {
+		error("credits: could not build the GPU program from %s and %s",
+				vertex_file, pixel_file);
+		exit(missing_content_status);
+	}
+	return prog;
+}
+
+Texture *load_texture(const char *file)
+{
+	// The image loader has logged why.
+	Texture *tex = get_texture(file);
+	if(!tex) fail("missing texture", file);
+	return tex;
+}
+
+// Additive, without depth writes: what is drawn glows over what is behind.
+void set_additive(Object *obj)
+{
+	obj->set_zwrite(false);
+	obj->set_blending(true);
+	obj->set_blending_mode(BLEND_ONE, BLEND_ONE);
+	obj->set_handle_blending(false);
+}
+
+}  // namespace
+
+DesignState credits_design_state(float a)
+{
+	DesignState st;
+	st.completion = a * 0.0625f;
+	st.x = 140.0f - 11.2f * a;
+	st.alpha = 0.6f + st.x / 140.0f;
+	return st;
+}
+
+DesignLayout credits_design_layout()
+{
+	DesignLayout d;
+	d.model = rand() % CREDITS_DESIGN_MODELS;
+	d.start = (float)(rand() % 45000) / 1000.0f;
+	float z = frand(140.0f) + 40.0f;
+	float y = frand(160.0f) - 80.0f;
+	d.pos = Vector3(0.0f, y, z);
+	d.spin = frand(0.5f) - 0.25f;
+	return d;
+}
+
+float credits_glow(float s)
+{
+	return fabsf(sinf(5.0f * s)) * fabsf(sinf(5.4f * s));
+}
+
+float credits_text_time(float s)
+{
+	return 1.1f * s;
+}
+
+CreditsPart::CreditsPart()
+	: dsys::ScenePart("credits", (Scene*)0)
+{
+	// The loader has logged why the scene did not load.
+	Scene *designs = load_scene(scene_file);
+	if(!designs) fail("could not load the scene", scene_file);
+	set_scene(designs);
+	scene->set_auto_clear(false);
+
+	scene->add_camera(new TargetCamera(Vector3(0.0f, 0.0f, -130.0f), Vector3(0.0f, 0.0f, 0.0f)));
+	scene->add_light(new PointLight(Vector3(-100.0f, 100.0f, -100.0f), Color(1.0f, 1.0f, 1.0f, 1.0f)));
+
+	cred = load_texture(cred_file);
+	cred_blur = load_texture(cred_blur_file);
+
+	cylprog = make_program(text_vertex_file, text_pixel_file);
+
+	// The drum lies across the screen, tipped a little towards the viewer.
+	cyl = new ObjCylinder(60.0f, 40.0f, false, 80, 0);
+	cyl->set_position(Vector3(-19.0f, 0.0f, 0.0f), LOCAL_PRS_TIME);
+	cyl->set_rotation(Vector3(0.0f, 0.0f, half_pi), LOCAL_PRS_TIME);
+	cyl->rotate(Vector3(0.1f, 0.0f, 0.0f), LOCAL_PRS_TIME);
+	Material *mat = cyl->get_material_ptr();
+	mat->set_texture(cred, TEXSLOT_BASE);
+	mat->set_texture(cred_blur, TEXSLOT_DETAIL);
+	cyl->set_gfx_program(cylprog);
+	set_additive(cyl);
+	scene->add_object(cyl);
+
+	desprog = make_program(design_vertex_file, design_pixel_file);
+
+	// Each model gets a colour between gold and teal. Worked out per
+	// component: colour arithmetic would clamp the negative red difference.
+	const Color c1(182.0f / 255.0f, 155.0f / 255.0f, 95.0f / 255.0f, 1.0f);
+	const Color c2(110.0f / 255.0f, 190.0f / 255.0f, 202.0f / 255.0f, 1.0f);
+	for(int i = 0; i < CREDITS_DESIGN_MODELS; i++) {
+		dmodel[i] = scene->get_object(dmodel_name[i]);
+		if(!dmodel[i]) fail("no design object in the scene:", dmodel_name[i]);
+		dmodel[i]->set_gfx_program(desprog);
+		set_additive(dmodel[i]);
+		float u = frand(1.0f);
+		dmodel[i]->get_material_ptr()->diffuse_color = Color(c1.r + (c2.r - c1.r) * u,
+				c1.g + (c2.g - c1.g) * u, c1.b + (c2.b - c1.b) * u, 1.0f);
+		scene->remove_object(dmodel[i]);
+	}
+
+	for(int i = 0; i < CREDITS_DESIGNS; i++) {
+		DesignLayout d = credits_design_layout();
+		des[i].model = dmodel[d.model];
+		des[i].pos = d.pos;
+		des[i].start = d.start;
+		des[i].spin = d.spin;
+	}
+
+	blurprog = make_program(design_vertex_file, blur_pixel_file);
+}
+
+CreditsPart::~CreditsPart()
+{
+	for(int i = 0; i < CREDITS_DESIGN_MODELS; i++) {
+		delete dmodel[i];
+		dmodel[i] = 0;
+	}
+	for(int i = 0; i < CREDITS_DESIGNS; i++) {
+		des[i].model = 0;
+	}
+	cyl = 0;  // the base class deletes it with the scene
+}
+
+void CreditsPart::draw_part()
+{
+	float s = (float)time / 1000.0f;
+
+	scene->get_active_camera()->activate(0);
+	::clear(Color(0.0f, 0.0f, 0.0f, 1.0f));
+	clear_zbuffer_stencil(1.0f, 0);
+
+	// The designs, sharp, on screen and into the render target.
+	Texture *glow_tex = dsys::tex[0];
+	set_render_target(glow_tex, CUBE_FACE_PX);
+	::clear(Color(0.0f, 0.0f, 0.0f, 1.0f));
+	clear_zbuffer_stencil(1.0f, 0);
+
+	for(int i = 0; i < CREDITS_DESIGNS; i++) {
+		DesignInstance &d = des[i];
+		DesignState st = credits_design_state(s - d.start);
+		desprog->set_parameter("compl", st.completion);
+		d.model->set_position(d.pos + Vector3(st.x, 0.0f, 0.0f), LOCAL_PRS_TIME);
+		d.model->set_rotation(Vector3(0.0f, 0.0f, s * d.spin), LOCAL_PRS_TIME);
+		d.model->get_material_ptr()->diffuse_color.a = st.alpha;
+		d.model->render(0);
+	}
+
+	set_render_target(0);
+
+	// Two blurred copies added over the sharp designs make them glow.
+	// Without render targets (no demo system) the glow is left out.
+	if(glow_tex) {
+		set_alpha_blending(true);
+		set_blend_func(BLEND_ONE, BLEND_ONE);
+		for(int i = 0; i < 2; i++) {
+			dsys::overlay(glow_tex, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f),
+					Color(1.0f, 1.0f, 1.0f, 1.0f), blurprog, false);
+		}
+		set_alpha_blending(false);
+	}
+
+	// The credits drum in front.
+	set_texture(0, cred);
+	cylprog->set_parameter("text", 0);
+	set_texture(1, cred_blur);
+	cylprog->set_parameter("text_blur", 1);
+	cylprog->set_parameter("glow_param", credits_glow(s));
+	cylprog->set_parameter("t", credits_text_time(s));
+
+	scene->render(0);
+
+	// Unit 0 is left the active one.
+	set_texture(1, 0);
+	set_texture(0, 0);
+}

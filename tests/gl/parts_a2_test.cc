@@ -1,0 +1,352 @@
+// The greets and credits parts built from the show's own content and drawn
+// at set local times: each shows what a viewer should see (the gold
+// lettering in front of the sky, the credits on their drum and the glowing
+// designs drifting behind), and never the red-banded placeholder of a
+// missing texture. A part whose content is missing ends the program with
+// a message naming the file.
+#include <dirent.h>
+#include <ftw.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/log.h"
+#include "frame_pixels.h"
+#include "gfx/color.h"
+#include "gl_scratch.h"
+#include "image/image.h"
+#include "p_credits.h"
+#include "p_greets.h"
+#include "quelmar/draw.h"
+#include "quelmar/gfx_context.h"
+#include "quelmar/object.h"
+#include "quelmar/scene.h"
+#include "quelmar/scene_loader.h"
+#include "show_copy.h"
+#include "x_display_hold.h"
+
+using ::testing::ExitedWithCode;
+
+namespace {
+
+// Windows open and close one after another, here and in death-test
+// children: keep the X server from resetting in between.
+const bool display_held = hold_x_display();
+
+const int win_w = 512, win_h = 384;  // the cameras' 4:3
+
+// A part drawn at a local time of the test's choosing.
+template <class P>
+class Driven : public P {
+public:
+	void draw_at(unsigned long msec)
+	{
+		clear(Color(0, 0, 0, 1));
+		clear_zbuffer_stencil(1.0f, 0);
+		this->time = msec;
+		this->draw_part();
+		this->post_draw();
+	}
+};
+
+int red(uint32_t c) { return (c >> 16) & 0xff; }
+int green(uint32_t c) { return (c >> 8) & 0xff; }
+int blue(uint32_t c) { return c & 0xff; }
+
+// Pixels of the rectangle [x0, x1) x [y0, y1) (rows from the top) that
+// pass pred.
+template <class Pred>
+int count_if(const FramePixels &fp, Pred pred, int x0, int y0, int x1, int y1)
+{
+	int n = 0;
+	for(int y = y0; y < y1; y++) {
+		for(int x = x0; x < x1; x++) {
+			if(pred(fp.rgb(x, y))) n++;
+		}
+	}
+	return n;
+}
+template <class Pred>
+int count_if(const FramePixels &fp, Pred pred)
+{
+	return count_if(fp, pred, 0, 0, fp.width, fp.height);
+}
+
+bool lit(uint32_t c) { return red(c) + green(c) + blue(c) > 24; }
+// The lettering and the credits' title: warm, red well above blue.
+bool golden(uint32_t c) { return red(c) > 110 && red(c) > blue(c) + 50 && green(c) > blue(c) + 15; }
+// The credits' labels: blue-green, blue well above red.
+bool cool(uint32_t c) { return blue(c) > 90 && blue(c) > red(c) + 40; }
+// The missing-texture placeholder's bands are pure red.
+bool placeholder_red(uint32_t c) { return red(c) > 120 && green(c) < 60 && blue(c) < 60; }
+
+// With VENDRA_TEST_FRAMES set to a directory, the frames the tests look at
+// are saved there as PPM files.
+void keep_frame(const FramePixels &fp, const char *name)
+{
+	const char *dir = getenv("VENDRA_TEST_FRAMES");
+	if(!dir) return;
+	std::vector<uint32_t> top_first(fp.argb.size());
+	for(int y = 0; y < fp.height; y++) {
+		for(int x = 0; x < fp.width; x++) {
+			top_first[y * fp.width + x] = 0xff000000 | fp.rgb(x, y);
+		}
+	}
+	std::string fname = std::string(dir) + "/" + name + ".ppm";
+	save_image(fname.c_str(), top_first.data(), fp.width, fp.height, IMG_FMT_PPM);
+}
+
+// One window for all drawing tests, in a copy of the show directory.
+class PartsA2Draw : public ::testing::Test {
+protected:
+	static void SetUpTestSuite()
+	{
+		show = new ShowCopy;
+		ASSERT_TRUE(open_gl_scratch(win_w, win_h));
+		ASSERT_EQ(chdir(show->path().c_str()), 0);
+		// As the program does before building its parts: scene files name
+		// their images relative to it.
+		set_scene_data_path("data/img");
+	}
+	static void TearDownTestSuite()
+	{
+		// The parts' scenes hold GL resources: they go before the context.
+		delete greets;
+		delete credits;
+		greets = 0;
+		credits = 0;
+		close_gl_scratch();
+		delete show;
+	}
+
+	// Frame at msec of the part, read back and kept under name.
+	template <class P>
+	static FramePixels frame(P *part, unsigned long msec, const char *name)
+	{
+		part->draw_at(msec);
+		FramePixels fp = read_frame();
+		keep_frame(fp, name);
+		return fp;
+	}
+
+	static ShowCopy *show;
+	static Driven<GreetsPart> *greets;
+	static Driven<CreditsPart> *credits;
+};
+
+ShowCopy *PartsA2Draw::show;
+Driven<GreetsPart> *PartsA2Draw::greets;
+Driven<CreditsPart> *PartsA2Draw::credits;
+
+// Shows or hides the greetings' lettering.
+void show_lettering(dsys::ScenePart *part, bool show)
+{
+	for(Object *obj : *part->get_scene()->get_object_list()) {
+		if(obj->get_material_ptr()->name == "03 - Default") obj->set_hidden(!show);
+	}
+}
+
+// Pixels where the lettering shows, and how many of them are gold.
+struct Lettering {
+	int drawn, gold;
+};
+Lettering lettering(const FramePixels &with, const FramePixels &without)
+{
+	Lettering l = {0, 0};
+	for(int y = 0; y < with.height; y++) {
+		for(int x = 0; x < with.width; x++) {
+			if(with.rgb(x, y) == without.rgb(x, y)) continue;
+			l.drawn++;
+			if(golden(with.rgb(x, y))) l.gold++;
+		}
+	}
+	return l;
+}
+
+TEST_F(PartsA2Draw, GreetingsFlyPastInGoldInFrontOfTheSky)
+{
+	greets = new Driven<GreetsPart>;
+
+	// The sky fills the view at every time.
+	FramePixels a = frame(greets, 0, "greets_00000");
+	EXPECT_GT(count_if(a, lit), win_w * win_h * 9 / 10);
+	EXPECT_EQ(count_if(a, placeholder_red), 0);
+
+	// A name in the middle of its flight, large and gold; and the next one
+	// later, elsewhere on screen.
+	struct Moment {
+		unsigned long msec;
+		const char *name;
+	} moments[] = {{4500, "greets_04500"}, {8500, "greets_08500"}};
+	std::vector<uint8_t> first_name;
+	for(const Moment &m : moments) {
+		FramePixels with = frame(greets, m.msec, m.name);
+		EXPECT_EQ(count_if(with, placeholder_red), 0) << m.msec;
+		show_lettering(greets, false);
+		FramePixels without = frame(greets, m.msec, "greets_bare");
+		show_lettering(greets, true);
+
+		Lettering l = lettering(with, without);
+		EXPECT_GT(l.drawn, win_w * win_h / 100) << m.msec;
+		EXPECT_GT(l.gold, l.drawn * 3 / 4) << m.msec;
+
+		std::vector<uint8_t> mask(with.argb.size());
+		for(size_t i = 0; i < mask.size(); i++) mask[i] = with.argb[i] != without.argb[i];
+		if(first_name.empty()) {
+			first_name = mask;
+		} else {
+			int both = 0, here = 0;
+			for(size_t i = 0; i < mask.size(); i++) {
+				here += mask[i];
+				both += mask[i] && first_name[i];
+			}
+			EXPECT_LT(both, here / 2) << "the names fly through the same place";
+		}
+	}
+
+	// The scene runs at half speed: a local time one millisecond later is
+	// the same moment of the scene.
+	FramePixels b = frame(greets, 4500, "greets_04500");
+	FramePixels b2 = frame(greets, 4501, "greets_04501");
+	EXPECT_TRUE(b2.argb == b.argb);
+	FramePixels b3 = frame(greets, 4502, "greets_04502");
+	EXPECT_FALSE(b3.argb == b.argb);
+}
+
+TEST_F(PartsA2Draw, CreditsRollOnTheDrumWithDesignsGlowingBehind)
+{
+	// The designs' layout comes from rand(): fix it for the test.
+	srand(1);
+	credits = new Driven<CreditsPart>;
+
+	// At the start the title block, gold over blue, faces the viewer on
+	// the drum in the left half; no design has come into view yet.
+	FramePixels a = frame(credits, 0, "credits_00000");
+	EXPECT_GT(count_if(a, golden, 0, 0, win_w / 2, win_h), 300);
+	EXPECT_GT(count_if(a, cool, 0, 0, win_w / 2, win_h), 100);
+	EXPECT_EQ(count_if(a, lit, win_w / 2, 0, win_w, win_h), 0);
+	EXPECT_EQ(count_if(a, placeholder_red), 0);
+
+	// Later another block has rolled to the front, and the designs drift
+	// across the right of the view, glowing.
+	FramePixels b = frame(credits, 24000, "credits_24000");
+	EXPECT_EQ(count_if(b, placeholder_red), 0);
+	int changed = 0;
+	for(int y = 0; y < win_h; y++) {
+		for(int x = 0; x < win_w / 2; x++) {
+			if(a.rgb(x, y) != b.rgb(x, y)) changed++;
+		}
+	}
+	EXPECT_GT(changed, 2000);
+	EXPECT_LT(count_if(b, golden, 0, 0, win_w / 2, win_h), count_if(a, golden, 0, 0, win_w / 2, win_h) / 4);
+	EXPECT_GT(count_if(b, lit, win_w / 2, 0, win_w, win_h), win_w * win_h / 20);
+}
+
+// ---- missing content ----
+
+// A private show directory in which every file of the show's data and
+// shaders is a link to the original, except the one left out.
+class ShowWithout {
+public:
+	explicit ShowWithout(const std::string &missing)
+		: missing_(missing)
+	{
+		std::string name = missing;
+		for(char &ch : name) {
+			if(ch == '/' || ch == '.') ch = '_';
+		}
+		path_ = std::string(TEST_BINARY_DIR) + "/parts_a2_without_" + name;
+		remove_tree(path_);
+		mkdir(path_.c_str(), 0755);
+		mirror("data");
+		mirror("sdr");
+	}
+	~ShowWithout() { remove_tree(path_); }
+
+	const std::string &path() const { return path_; }
+
+private:
+	std::string missing_, path_;
+
+	void mirror(const std::string &rel)
+	{
+		std::string src = std::string(SHOW_DIR) + "/" + rel;
+		struct stat st;
+		if(stat(src.c_str(), &st) == -1 || rel == missing_) return;
+		std::string dst = path_ + "/" + rel;
+		if(!S_ISDIR(st.st_mode)) {
+			if(symlink(src.c_str(), dst.c_str()) == -1) perror(dst.c_str());
+			return;
+		}
+		mkdir(dst.c_str(), 0755);
+		if(DIR *dir = opendir(src.c_str())) {
+			while(struct dirent *ent = readdir(dir)) {
+				if(strcmp(ent->d_name, ".") && strcmp(ent->d_name, "..")) {
+					mirror(rel + "/" + ent->d_name);
+				}
+			}
+			closedir(dir);
+		}
+	}
+
+	static int remove_entry(const char *path, const struct stat *, int, struct FTW *)
+	{
+		return remove(path);
+	}
+	// Links are removed, never followed.
+	static void remove_tree(const std::string &path)
+	{
+		nftw(path.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+	}
+};
+
+// In the death-test child: a window, the missing-content directory as the
+// current one, and the part built there.
+template <class P>
+void build_part_in(const std::string &dir)
+{
+	if(chdir(dir.c_str()) == -1) exit(100);
+	set_log_filename((dir + "/quelmar.log").c_str());
+	if(!create_graphics_context(win_w, win_h, false)) exit(101);
+	P part;
+	exit(102);  // not reached when the part ends the program
+}
+
+struct MissingCase {
+	const char *file;     // relative to the show directory
+	void (*build)(const std::string &dir);
+	const char *message;  // expected on the standard error stream
+};
+
+class PartsA2MissingContent : public ::testing::TestWithParam<MissingCase> {};
+
+TEST_P(PartsA2MissingContent, EndsTheProgramNamingTheFile)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	const MissingCase &c = GetParam();
+	ShowWithout show(c.file);
+	EXPECT_EXIT(c.build(show.path()), ExitedWithCode(1), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, PartsA2MissingContent, ::testing::Values(
+		MissingCase{"data/geom/flygreets.3ds", build_part_in<GreetsPart>,
+			"E: greets: could not load the scene data/geom/flygreets\\.3ds"},
+		MissingCase{"sdr/teapot_p.glsl", build_part_in<GreetsPart>,
+			"E: greets: could not build the GPU program from sdr/teapot_v\\.glsl and sdr/teapot_p\\.glsl"},
+		MissingCase{"data/geom/designs.3ds", build_part_in<CreditsPart>,
+			"E: credits: could not load the scene data/geom/designs\\.3ds"},
+		MissingCase{"data/img/credits_blur.png", build_part_in<CreditsPart>,
+			"E: credits: missing texture data/img/credits_blur\\.png"},
+		MissingCase{"sdr/credtxt_v.glsl", build_part_in<CreditsPart>,
+			"E: credits: could not build the GPU program from sdr/credtxt_v\\.glsl and sdr/credtxt_p\\.glsl"},
+		MissingCase{"sdr/gblur_p.glsl", build_part_in<CreditsPart>,
+			"E: credits: could not build the GPU program from sdr/design_v\\.glsl and sdr/gblur_p\\.glsl"}));
+
+}  // namespace
