@@ -43,11 +43,26 @@ Timer timer;      // the demo clock
 char script_fname[256] = "demoscript";
 
 // Sequence rendering: the demo time is seq_time, which advances by seq_dt
-// per frame, and the frames are saved in the directory entered from
-// curr_dir.
+// per frame, and the frames are saved in seq_dir. The working directory
+// stays curr_dir between frames, so the script and the parts still find
+// their files by relative names; only the capture itself runs in seq_dir.
 bool seq_render;
 unsigned long seq_time, seq_dt;
 char curr_dir[2048];
+char seq_dir[4096];
+
+// Saves the current frame into seq_dir under the next screenshot name.
+void capture_sequence_frame()
+{
+	if(chdir(seq_dir) == -1) {
+		error("render_demo: cannot enter directory %s: %s", seq_dir, strerror(errno));
+		return;
+	}
+	screen_capture(0, IMG_FMT_TGA);
+	if(chdir(curr_dir) == -1) {
+		error("render_demo: cannot return to directory %s: %s", curr_dir, strerror(errno));
+	}
+}
 
 void close_demo_script()
 {
@@ -140,7 +155,7 @@ bool render_demo(int fps, const char *dir)
 		close_demo_script();
 		return false;
 	}
-	if(chdir(dir) == -1) {
+	if(!realpath(dir, seq_dir) || chdir(seq_dir) == -1 || chdir(curr_dir) == -1) {
 		error("render_demo: cannot enter directory %s: %s", dir, strerror(errno));
 		close_demo_script();
 		return false;
@@ -155,12 +170,7 @@ bool render_demo(int fps, const char *dir)
 
 void end_demo()
 {
-	if(seq_render) {
-		seq_render = false;
-		if(chdir(curr_dir) == -1) {
-			error("end_demo: cannot return to directory %s: %s", curr_dir, strerror(errno));
-		}
-	}
+	seq_render = false;
 	if(demo_running) {
 		close_demo_script();
 		demo_running = false;
@@ -208,7 +218,7 @@ int update_graphics()
 		update_running_parts();
 		apply_image_fx(t);
 		if(seq_render) {
-			screen_capture(0, IMG_FMT_TGA);
+			capture_sequence_frame();
 			seq_time += seq_dt;
 		}
 		flip();

@@ -208,14 +208,15 @@ protected:
 };
 
 // The TGA files of the current directory, in name order.
+// The frames sequence rendering saved in "frames".
 std::vector<std::string> screenshots()
 {
 	std::vector<std::string> res;
-	if(DIR *dir = opendir(".")) {
+	if(DIR *dir = opendir("frames")) {
 		while(struct dirent *ent = readdir(dir)) {
 			std::string name = ent->d_name;
 			if(name.size() > 4 && name.compare(name.size() - 4, 4, ".tga") == 0) {
-				res.push_back(name);
+				res.push_back("frames/" + name);
 			}
 		}
 		closedir(dir);

@@ -349,7 +349,9 @@ TEST_F(DsysTest, SequenceRenderingWorksInItsDirectoryFromTimeZero)
 	ASSERT_EQ(stat(frames.c_str(), &st), 0);
 	EXPECT_TRUE(S_ISDIR(st.st_mode));
 	EXPECT_EQ(st.st_mode & 0777 & ~0770, 0u);
-	EXPECT_EQ(cwd(), frames);
+	// The working directory stays put, so the script's and the parts' files
+	// are still found by their relative names between frames.
+	EXPECT_EQ(cwd(), start_dir);
 	EXPECT_EQ(dsys::get_demo_time(), 0u);
 
 	EXPECT_EQ(dsys::update_graphics(), -1);
@@ -358,7 +360,7 @@ TEST_F(DsysTest, SequenceRenderingWorksInItsDirectoryFromTimeZero)
 
 	// An existing directory is used as it is.
 	ASSERT_TRUE(dsys::render_demo(25, frames.c_str()));
-	EXPECT_EQ(cwd(), frames);
+	EXPECT_EQ(cwd(), start_dir);
 	dsys::end_demo();
 	EXPECT_EQ(cwd(), start_dir);
 }
