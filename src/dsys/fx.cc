@@ -255,17 +255,7 @@ void overlay(Texture *tex, const Vector2 &start, const Vector2 &end, const Color
 		set_gfx_program(prog);
 	}
 
-	glBegin(GL_QUADS);
-	glColor4f(col.r, col.g, col.b, col.a);
-	glTexCoord2f(0, 1);
-	glVertex3f(start.x, start.y, -0.5f);
-	glTexCoord2f(1, 1);
-	glVertex3f(end.x, start.y, -0.5f);
-	glTexCoord2f(1, 0);
-	glVertex3f(end.x, end.y, -0.5f);
-	glTexCoord2f(0, 0);
-	glVertex3f(start.x, end.y, -0.5f);
-	glEnd();
+	emit_scr_quad(start, end, col);
 
 	if(prog) {
 		set_gfx_program(0);

@@ -201,6 +201,21 @@ void draw_point(const Vertex &v, float size)
 	draw_quad(quad);
 }
 
+void emit_scr_quad(const Vector2 &start, const Vector2 &end, const Color &col)
+{
+	glBegin(GL_QUADS);
+	glColor4f(col.r, col.g, col.b, col.a);
+	glTexCoord2f(0, 1);
+	glVertex3f(start.x, start.y, -0.5f);
+	glTexCoord2f(1, 1);
+	glVertex3f(end.x, start.y, -0.5f);
+	glTexCoord2f(1, 0);
+	glVertex3f(end.x, end.y, -0.5f);
+	glTexCoord2f(0, 0);
+	glVertex3f(start.x, end.y, -0.5f);
+	glEnd();
+}
+
 void draw_scr_quad(const Vector2 &start, const Vector2 &end, const Color &col, bool reset_xform)
 {
 	if(reset_xform) {
@@ -214,17 +229,7 @@ void draw_scr_quad(const Vector2 &start, const Vector2 &end, const Color &col, b
 	glOrtho(0, 1, 1, 0, 0, 1);
 
 	set_lighting(false);
-	glBegin(GL_QUADS);
-	glColor4f(col.r, col.g, col.b, col.a);
-	glTexCoord2f(0, 1);
-	glVertex3f(start.x, start.y, -0.5f);
-	glTexCoord2f(1, 1);
-	glVertex3f(end.x, start.y, -0.5f);
-	glTexCoord2f(1, 0);
-	glVertex3f(end.x, end.y, -0.5f);
-	glTexCoord2f(0, 0);
-	glVertex3f(start.x, end.y, -0.5f);
-	glEnd();
+	emit_scr_quad(start, end, col);
 	set_lighting(true);
 
 	glMatrixMode(GL_PROJECTION);

@@ -37,6 +37,11 @@ void draw_line(const Vertex &start, const Vertex &end, float start_width,
 // texture coordinates 0 to 1.
 void draw_point(const Vertex &v, float size);
 
+// Sends one quad from start to end at depth -0.5 in colour col, with the
+// texture shown upright, under whatever matrices are current. For code that
+// sets up its own screen projection.
+void emit_scr_quad(const Vector2 &start, const Vector2 &end, const Color &col);
+
 // A rectangle in normalised screen coordinates, (0, 0) the top left and
 // (1, 1) the bottom right of the viewport, whatever the projection. With
 // reset_xform the model-view matrix is ignored too. A bound texture shows
