@@ -3,7 +3,7 @@ MAKEFLAGS += --no-print-directory
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench clean fuzz-build fuzz fuzz-smoke asan
 
 all: build
 
@@ -21,6 +21,32 @@ run: build
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Sanitized builds, each in a directory of its own. `make fuzz` runs every
+# file-reader fuzz target (libFuzzer with AddressSanitizer and
+# UndefinedBehaviorSanitizer) for FUZZ_SECONDS; `make fuzz-smoke` runs each
+# for a few seconds after its seed corpus, as CI does. `make asan` builds
+# the program and its tests with both sanitizers and runs the tests.
+FUZZ_DIR ?= build-fuzz
+ASAN_DIR ?= build-asan
+FUZZ_SECONDS ?= 600
+
+fuzz-build: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DVENDRA_FUZZ=ON \
+		-DVENDRA_BUILD_TESTS=OFF -DVENDRA_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(FUZZ_DIR) --target fuzz_targets -j $(JOBS)
+
+fuzz: fuzz-build
+	@bash fuzz/run_fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+fuzz-smoke: fuzz-build
+	@bash fuzz/run_fuzz.sh $(FUZZ_DIR) 5
+
+asan: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(ASAN_DIR) -DVENDRA_SANITIZE=ON \
+		-DVENDRA_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(ASAN_DIR) -j $(JOBS)
+	@cd $(ASAN_DIR) && LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@cmake --build $(BUILD_DIR) --target bench_all -j $(JOBS)

@@ -11,6 +11,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth ffmpeg
+  clang libclang-rt-14-dev valgrind
 )
 
 missing=()
