@@ -11,7 +11,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "gl_scratch.h"
 #include "image/image.h"
 #include "quelmar/draw.h"
+#include "script_args.h"
 
 namespace {
 
@@ -60,24 +60,6 @@ Rgb pixel(int x, int y)
 // The centre and the four corners.
 const int probes[][2] = {
 	{win_w / 2, win_h / 2}, {0, 0}, {win_w - 1, 0}, {0, win_h - 1}, {win_w - 1, win_h - 1},
-};
-
-// The words of a script line, null-terminated.
-class Args {
-public:
-	explicit Args(const std::string &line)
-	{
-		std::istringstream in(line);
-		std::string word;
-		while(in >> word) words.push_back(word);
-		for(const std::string &w : words) ptrs.push_back(w.c_str());
-		ptrs.push_back(nullptr);
-	}
-	const char **get() { return ptrs.data(); }
-
-private:
-	std::vector<std::string> words;
-	std::vector<const char*> ptrs;
 };
 
 class FxTest : public testing::Test {

@@ -4,12 +4,8 @@
 // their sky with the fire and the sparks), nothing where nothing belongs,
 // and never the red-banded placeholder of a missing texture. A part whose
 // content is missing ends the program with a message naming the file.
-#include <dirent.h>
-#include <ftw.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,18 +17,17 @@
 #include "common/log.h"
 #include "file_3ds.h"
 #include "frame_pixels.h"
-#include "gfx/color.h"
 #include "gl_scratch.h"
-#include "image/image.h"
 #include "p_box.h"
 #include "p_plat.h"
-#include "quelmar/draw.h"
+#include "part_driver.h"
 #include "quelmar/gfx_context.h"
 #include "quelmar/object.h"
 #include "quelmar/primitives.h"
 #include "quelmar/scene.h"
 #include "quelmar/scene_loader.h"
 #include "show_copy.h"
+#include "show_without.h"
 #include "x_display_hold.h"
 
 using ::testing::ExitedWithCode;
@@ -45,58 +40,6 @@ const bool display_held = hold_x_display();
 
 const int win_w = 512, win_h = 384;  // the cameras' 4:3
 
-// A part drawn at a local time of the test's choosing.
-template <class P>
-class Driven : public P {
-public:
-	void draw_at(unsigned long msec)
-	{
-		start_frame(msec);
-		this->draw_part();
-		this->post_draw();
-	}
-	// The part's scene alone, without what the part draws over it.
-	void draw_scene_at(unsigned long msec)
-	{
-		start_frame(msec);
-		this->scene->render(msec);
-		this->post_draw();
-	}
-	Scene *scene_of() { return this->scene; }
-
-private:
-	void start_frame(unsigned long msec)
-	{
-		clear(Color(0, 0, 0, 1));
-		clear_zbuffer_stencil(1.0f, 0);
-		this->time = msec;
-	}
-};
-
-int red(uint32_t c) { return (c >> 16) & 0xff; }
-int green(uint32_t c) { return (c >> 8) & 0xff; }
-int blue(uint32_t c) { return c & 0xff; }
-
-// Pixels of the rectangle [x0, x1) x [y0, y1) (rows from the top) that
-// pass pred.
-template <class Pred>
-int count_if(const FramePixels &fp, Pred pred, int x0, int y0, int x1, int y1)
-{
-	int n = 0;
-	for(int y = y0; y < y1; y++) {
-		for(int x = x0; x < x1; x++) {
-			if(pred(fp.rgb(x, y))) n++;
-		}
-	}
-	return n;
-}
-template <class Pred>
-int count_if(const FramePixels &fp, Pred pred)
-{
-	return count_if(fp, pred, 0, 0, fp.width, fp.height);
-}
-
-bool lit(uint32_t c) { return red(c) + green(c) + blue(c) > 24; }
 // The blob's tones, from the deep shadow to the light one: red well above
 // green well above blue.
 bool orange(uint32_t c) { return red(c) > 50 && red(c) > green(c) + 25 && green(c) > blue(c) + 10; }
@@ -107,25 +50,10 @@ bool outline_grey(uint32_t c)
 	int hi = std::max(red(c), std::max(green(c), blue(c)));
 	return hi - lo < 16 && lo > 20 && hi < 120;
 }
-// The missing-texture placeholder's bands are pure red, however lit; the
-// blob's darker tones keep half as much green as red.
-bool placeholder_red(uint32_t c) { return red(c) > 100 && green(c) < red(c) / 5 && blue(c) < red(c) / 5; }
-
-// With VENDRA_TEST_FRAMES set to a directory, the frames the tests look at
-// are saved there as PPM files.
-void keep_frame(const FramePixels &fp, const char *name)
-{
-	const char *dir = getenv("VENDRA_TEST_FRAMES");
-	if(!dir) return;
-	std::vector<uint32_t> top_first(fp.argb.size());
-	for(int y = 0; y < fp.height; y++) {
-		for(int x = 0; x < fp.width; x++) {
-			top_first[y * fp.width + x] = 0xff000000 | fp.rgb(x, y);
-		}
-	}
-	std::string fname = std::string(dir) + "/" + name + ".ppm";
-	save_image(fname.c_str(), top_first.data(), fp.width, fp.height, IMG_FMT_PPM);
-}
+// The missing-texture placeholder's bands are pure red, however lit (looser
+// than placeholder_red); the blob's darker tones keep half as much green as
+// red.
+bool placeholder_red_any_light(uint32_t c) { return red(c) > 100 && green(c) < red(c) / 5 && blue(c) < red(c) / 5; }
 
 // One window for all drawing tests, in a copy of the show directory.
 class PartsDraw : public ::testing::Test {
@@ -192,7 +120,7 @@ TEST_F(PartsDraw, BoxBlobSlidesInOutlinedAndSwellsToTheWalls)
 	FramePixels a = box_frame(4000, "box_04000");
 	EXPECT_GT(count_if(a, orange, win_w / 4, win_h / 4, win_w * 3 / 4, win_h * 3 / 4), win_w * win_h / 20);
 	EXPECT_EQ(count_if(a, lit, 0, 0, win_w, 8), 0);
-	EXPECT_EQ(count_if(a, placeholder_red), 0);
+	EXPECT_EQ(count_if(a, placeholder_red_any_light), 0);
 
 	// Near the pulse's low the outline is several pixels wide.
 	FramePixels b = box_frame(7000, "box_07000");
@@ -203,7 +131,7 @@ TEST_F(PartsDraw, BoxBlobSlidesInOutlinedAndSwellsToTheWalls)
 	// fills the view.
 	FramePixels c = box_frame(12000, "box_12000");
 	EXPECT_GT(count_if(c, orange), win_w * win_h / 2);
-	EXPECT_EQ(count_if(c, placeholder_red), 0);
+	EXPECT_EQ(count_if(c, placeholder_red_any_light), 0);
 }
 
 TEST_F(PartsDraw, PlatformsInTheSkyWithFireAndSparks)
@@ -234,7 +162,7 @@ TEST_F(PartsDraw, PlatformsInTheSkyWithFireAndSparks)
 	EXPECT_GT(count_if(a, lit), win_w * win_h * 9 / 10);
 	EXPECT_GT(count_if(a, [](uint32_t c) { return blue(c) > red(c) && blue(c) > 60; }, 0, 0, win_w, win_h / 4),
 			win_w * win_h / 8);
-	EXPECT_EQ(count_if(a, placeholder_red), 0);
+	EXPECT_EQ(count_if(a, placeholder_red_any_light), 0);
 
 	// What the fire adds over the scene alone is warm light.
 	FramePixels bare = frame([](unsigned long t) { plat->draw_scene_at(t); }, 800, "plat_00800_scene");
@@ -257,66 +185,10 @@ TEST_F(PartsDraw, PlatformsInTheSkyWithFireAndSparks)
 	for(; msec < 9000; msec += 40) plat->draw_at(msec);
 	FramePixels b = plat_frame(9000, "plat_09000");
 	EXPECT_GT(count_if(b, lit), win_w * win_h * 9 / 10);
-	EXPECT_EQ(count_if(b, placeholder_red), 0);
+	EXPECT_EQ(count_if(b, placeholder_red_any_light), 0);
 }
 
 // ---- missing content ----
-
-// A private show directory in which every file of the show's data and
-// shaders is a link to the original, except the one left out.
-class ShowWithout {
-public:
-	explicit ShowWithout(const std::string &missing)
-		: missing_(missing)
-	{
-		std::string name = missing;
-		for(char &ch : name) {
-			if(ch == '/' || ch == '.') ch = '_';
-		}
-		path_ = std::string(TEST_BINARY_DIR) + "/parts_a1_without_" + name;
-		remove_tree(path_);
-		mkdir(path_.c_str(), 0755);
-		mirror("data");
-		mirror("sdr");
-	}
-	~ShowWithout() { remove_tree(path_); }
-
-	const std::string &path() const { return path_; }
-
-private:
-	std::string missing_, path_;
-
-	void mirror(const std::string &rel)
-	{
-		std::string src = std::string(SHOW_DIR) + "/" + rel;
-		struct stat st;
-		if(stat(src.c_str(), &st) == -1 || rel == missing_) return;
-		std::string dst = path_ + "/" + rel;
-		if(!S_ISDIR(st.st_mode)) {
-			if(symlink(src.c_str(), dst.c_str()) == -1) perror(dst.c_str());
-			return;
-		}
-		mkdir(dst.c_str(), 0755);
-		if(DIR *dir = opendir(src.c_str())) {
-			while(struct dirent *ent = readdir(dir)) {
-				if(strcmp(ent->d_name, ".") && strcmp(ent->d_name, "..")) {
-					mirror(rel + "/" + ent->d_name);
-				}
-			}
-			closedir(dir);
-		}
-	}
-
-	static int remove_entry(const char *path, const struct stat *, int, struct FTW *)
-	{
-		return remove(path);
-	}
-	// Links are removed, never followed.
-	static void remove_tree(const std::string &path)
-	{
-		nftw(path.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
-	}
-};
 
 // A box scene that has the box, the camera and three of the four spheres.
 void write_box_scene_without_sphere03(const std::string &dir)
@@ -358,7 +230,7 @@ TEST_P(PartsMissingContent, EndsTheProgramNamingTheFile)
 {
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
 	const MissingCase &c = GetParam();
-	ShowWithout show(c.file);
+	ShowWithout show("parts_a1", c.file);
 	if(c.replace) c.replace(show.path());
 	EXPECT_EXIT(c.build(show.path()), ExitedWithCode(1), c.message);
 }

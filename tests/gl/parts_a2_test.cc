@@ -4,12 +4,8 @@
 // designs drifting behind), and never the red-banded placeholder of a
 // missing texture. A part whose content is missing ends the program with
 // a message naming the file.
-#include <dirent.h>
-#include <ftw.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -19,17 +15,16 @@
 
 #include "common/log.h"
 #include "frame_pixels.h"
-#include "gfx/color.h"
 #include "gl_scratch.h"
-#include "image/image.h"
 #include "p_credits.h"
 #include "p_greets.h"
-#include "quelmar/draw.h"
+#include "part_driver.h"
 #include "quelmar/gfx_context.h"
 #include "quelmar/object.h"
 #include "quelmar/scene.h"
 #include "quelmar/scene_loader.h"
 #include "show_copy.h"
+#include "show_without.h"
 #include "x_display_hold.h"
 
 using ::testing::ExitedWithCode;
@@ -42,66 +37,10 @@ const bool display_held = hold_x_display();
 
 const int win_w = 512, win_h = 384;  // the cameras' 4:3
 
-// A part drawn at a local time of the test's choosing.
-template <class P>
-class Driven : public P {
-public:
-	void draw_at(unsigned long msec)
-	{
-		clear(Color(0, 0, 0, 1));
-		clear_zbuffer_stencil(1.0f, 0);
-		this->time = msec;
-		this->draw_part();
-		this->post_draw();
-	}
-};
-
-int red(uint32_t c) { return (c >> 16) & 0xff; }
-int green(uint32_t c) { return (c >> 8) & 0xff; }
-int blue(uint32_t c) { return c & 0xff; }
-
-// Pixels of the rectangle [x0, x1) x [y0, y1) (rows from the top) that
-// pass pred.
-template <class Pred>
-int count_if(const FramePixels &fp, Pred pred, int x0, int y0, int x1, int y1)
-{
-	int n = 0;
-	for(int y = y0; y < y1; y++) {
-		for(int x = x0; x < x1; x++) {
-			if(pred(fp.rgb(x, y))) n++;
-		}
-	}
-	return n;
-}
-template <class Pred>
-int count_if(const FramePixels &fp, Pred pred)
-{
-	return count_if(fp, pred, 0, 0, fp.width, fp.height);
-}
-
-bool lit(uint32_t c) { return red(c) + green(c) + blue(c) > 24; }
 // The lettering and the credits' title: warm, red well above blue.
 bool golden(uint32_t c) { return red(c) > 110 && red(c) > blue(c) + 50 && green(c) > blue(c) + 15; }
 // The credits' labels: blue-green, blue well above red.
 bool cool(uint32_t c) { return blue(c) > 90 && blue(c) > red(c) + 40; }
-// The missing-texture placeholder's bands are pure red.
-bool placeholder_red(uint32_t c) { return red(c) > 120 && green(c) < 60 && blue(c) < 60; }
-
-// With VENDRA_TEST_FRAMES set to a directory, the frames the tests look at
-// are saved there as PPM files.
-void keep_frame(const FramePixels &fp, const char *name)
-{
-	const char *dir = getenv("VENDRA_TEST_FRAMES");
-	if(!dir) return;
-	std::vector<uint32_t> top_first(fp.argb.size());
-	for(int y = 0; y < fp.height; y++) {
-		for(int x = 0; x < fp.width; x++) {
-			top_first[y * fp.width + x] = 0xff000000 | fp.rgb(x, y);
-		}
-	}
-	std::string fname = std::string(dir) + "/" + name + ".ppm";
-	save_image(fname.c_str(), top_first.data(), fp.width, fp.height, IMG_FMT_PPM);
-}
 
 // One window for all drawing tests, in a copy of the show directory.
 class PartsA2Draw : public ::testing::Test {
@@ -251,62 +190,6 @@ TEST_F(PartsA2Draw, CreditsRollOnTheDrumWithDesignsGlowingBehind)
 
 // ---- missing content ----
 
-// A private show directory in which every file of the show's data and
-// shaders is a link to the original, except the one left out.
-class ShowWithout {
-public:
-	explicit ShowWithout(const std::string &missing)
-		: missing_(missing)
-	{
-		std::string name = missing;
-		for(char &ch : name) {
-			if(ch == '/' || ch == '.') ch = '_';
-		}
-		path_ = std::string(TEST_BINARY_DIR) + "/parts_a2_without_" + name;
-		remove_tree(path_);
-		mkdir(path_.c_str(), 0755);
-		mirror("data");
-		mirror("sdr");
-	}
-	~ShowWithout() { remove_tree(path_); }
-
-	const std::string &path() const { return path_; }
-
-private:
-	std::string missing_, path_;
-
-	void mirror(const std::string &rel)
-	{
-		std::string src = std::string(SHOW_DIR) + "/" + rel;
-		struct stat st;
-		if(stat(src.c_str(), &st) == -1 || rel == missing_) return;
-		std::string dst = path_ + "/" + rel;
-		if(!S_ISDIR(st.st_mode)) {
-			if(symlink(src.c_str(), dst.c_str()) == -1) perror(dst.c_str());
-			return;
-		}
-		mkdir(dst.c_str(), 0755);
-		if(DIR *dir = opendir(src.c_str())) {
-			while(struct dirent *ent = readdir(dir)) {
-				if(strcmp(ent->d_name, ".") && strcmp(ent->d_name, "..")) {
-					mirror(rel + "/" + ent->d_name);
-				}
-			}
-			closedir(dir);
-		}
-	}
-
-	static int remove_entry(const char *path, const struct stat *, int, struct FTW *)
-	{
-		return remove(path);
-	}
-	// Links are removed, never followed.
-	static void remove_tree(const std::string &path)
-	{
-		nftw(path.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
-	}
-};
-
 // In the death-test child: a window, the missing-content directory as the
 // current one, and the part built there.
 template <class P>
@@ -331,7 +214,7 @@ TEST_P(PartsA2MissingContent, EndsTheProgramNamingTheFile)
 {
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
 	const MissingCase &c = GetParam();
-	ShowWithout show(c.file);
+	ShowWithout show("parts_a2", c.file);
 	EXPECT_EXIT(c.build(show.path()), ExitedWithCode(1), c.message);
 }
 

@@ -2,35 +2,12 @@
 // the FX command's results and messages, and what each effect reads.
 #include <gtest/gtest.h>
 
-#include <sstream>
-#include <string>
-#include <vector>
-
 #include "dsys/cmd.h"
 #include "dsys/fx.h"
 #include "log_capture.h"
+#include "script_args.h"
 
 namespace {
-
-// Splits a script line's arguments at blanks into a null-terminated array.
-class Args {
-public:
-	explicit Args(const std::string &line)
-	{
-		std::istringstream in(line);
-		std::string word;
-		while(in >> word) words.push_back(word);
-		for(const std::string &w : words) ptrs.push_back(w.c_str());
-		ptrs.push_back(nullptr);
-	}
-	const char **get() { return ptrs.data(); }
-	const char *first() const { return ptrs[0]; }
-	const char **rest() { return ptrs.data() + (ptrs[0] ? 1 : 0); }
-
-private:
-	std::vector<std::string> words;
-	std::vector<const char*> ptrs;
-};
 
 TEST(FxCommand, ResultsAndMessages)
 {
