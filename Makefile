@@ -1,9 +1,10 @@
-# The entry points: `make run` plays the show, `make test` runs every test.
+# The entry points: `make run` plays the show, `make test` runs every test,
+# `make video` renders the show to an MP4 file, `make report` times its frames.
 MAKEFLAGS += --no-print-directory
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench clean fuzz-build fuzz fuzz-smoke asan
+.PHONY: all deps configure build run video report test bench clean fuzz-build fuzz fuzz-smoke asan
 
 all: build
 
@@ -18,6 +19,16 @@ build: configure
 
 run: build
 	@bash scripts/play.sh $(BUILD_DIR)/show
+
+video: build
+	@$(BUILD_DIR)/show/vendra-render -o $(abspath $(BUILD_DIR))/vendra.mp4
+
+# Frame times per part at the shipped size and at a size where drawing
+# costs almost nothing, each as a table and a plot.
+report: build
+	@mkdir -p $(BUILD_DIR)/report
+	@$(BUILD_DIR)/show/vendra-render --no-video -s 1280x960 --report $(abspath $(BUILD_DIR))/report/frame_times_1280x960
+	@$(BUILD_DIR)/show/vendra-render --no-video -s 64x48 --report $(abspath $(BUILD_DIR))/report/frame_times_64x48
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

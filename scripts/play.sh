@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Plays the show from its assembled directory. Without a display the show
-# runs on a private Xvfb server, so it still plays through (with its log on
-# the console) even where nobody can watch it.
+# Plays the show from its assembled directory. Without a display there is
+# nobody to watch it live, so the show is rendered into a video file beside
+# the show directory instead.
 set -u
 show_dir="$1"
 cd "$show_dir" || exit 1
 if [ -n "${DISPLAY:-}" ]; then
   exec ./vendra
 fi
-echo "no display: playing the show on a private X server (nothing will be visible)"
-export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" ./vendra
+video="$(cd .. && pwd)/vendra.mp4"
+echo "no display: rendering the show to a video instead of playing it: $video"
+exec ./vendra-render -o "$video"

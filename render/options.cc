@@ -1,0 +1,241 @@
+#include "options.h"
+
+#include <getopt.h>
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+const char *const usage_text =
+	"usage: vendra-render [OPTION]...\n"
+	"Renders the show offline, frame by frame at a fixed rate, into an MP4 video\n"
+	"(H.264 pictures, AAC music) or into PNG pictures, without showing a window.\n"
+	"\n"
+	"  -o, --output FILE     the video file (default vendra.mp4)\n"
+	"  -s, --size WxH        frame size in pixels (default 1280x960)\n"
+	"  -r, --fps N           frames per second (default 60)\n"
+	"      --from TIME       start rendering at this show time (default 0)\n"
+	"      --to TIME         stop at this show time (default: the end of the show)\n"
+	"      --shot TIME       save only the frame at TIME as a PNG picture; may be\n"
+	"                        given several times (no video is made)\n"
+	"      --shot-dir DIR    where --shot pictures go (default .)\n"
+	"      --frames DIR      save every frame as a numbered PNG picture in DIR\n"
+	"                        instead of making a video\n"
+	"      --no-video        draw the frames and keep nothing (with --report)\n"
+	"      --report PREFIX   time every frame and write PREFIX.txt (table of\n"
+	"                        frame times per part) and PREFIX.png (plot)\n"
+	"      --show DIR        the show directory (default: the program's own)\n"
+	"      --script FILE     the demo script (default: demoscript in the show)\n"
+	"      --preset NAME     x264 preset (default veryfast)\n"
+	"      --crf N           x264 quality, 0 to 51, lower is better (default 18)\n"
+	"  -m, --mute            a video without music\n"
+	"  -q, --quiet           no progress line\n"
+	"  -v, --verbose         the engine's information messages on the console\n"
+	"      --on-display      draw on the current display instead of a private\n"
+	"                        X server\n"
+	"  -h, --help            this text\n"
+	"\n"
+	"TIME is seconds (12.5), minutes and seconds (1:02.5) or milliseconds (12500ms).\n";
+
+enum {
+	OPT_FROM = 256, OPT_TO, OPT_SHOT, OPT_SHOT_DIR, OPT_FRAMES, OPT_NO_VIDEO, OPT_REPORT,
+	OPT_SHOW, OPT_SCRIPT, OPT_PRESET, OPT_CRF, OPT_ON_DISPLAY
+};
+
+const struct option long_options[] = {
+	{"output", required_argument, 0, 'o'},
+	{"size", required_argument, 0, 's'},
+	{"fps", required_argument, 0, 'r'},
+	{"from", required_argument, 0, OPT_FROM},
+	{"to", required_argument, 0, OPT_TO},
+	{"shot", required_argument, 0, OPT_SHOT},
+	{"shot-dir", required_argument, 0, OPT_SHOT_DIR},
+	{"frames", required_argument, 0, OPT_FRAMES},
+	{"no-video", no_argument, 0, OPT_NO_VIDEO},
+	{"report", required_argument, 0, OPT_REPORT},
+	{"show", required_argument, 0, OPT_SHOW},
+	{"script", required_argument, 0, OPT_SCRIPT},
+	{"preset", required_argument, 0, OPT_PRESET},
+	{"crf", required_argument, 0, OPT_CRF},
+	{"mute", no_argument, 0, 'm'},
+	{"quiet", no_argument, 0, 'q'},
+	{"verbose", no_argument, 0, 'v'},
+	{"on-display", no_argument, 0, OPT_ON_DISPLAY},
+	{"help", no_argument, 0, 'h'},
+	{0, 0, 0, 0}
+};
+
+// A whole decimal number within [lo, hi], or false.
+bool parse_int(const char *str, int lo, int hi, int *out)
+{
+	char *end;
+	long v = strtol(str, &end, 10);
+	if(end == str || *end || v < lo || v > hi) return false;
+	*out = (int)v;
+	return true;
+}
+
+// Digits with an optional fraction; nothing else (no sign, no exponent).
+bool parse_decimal(const char *str, double *out)
+{
+	const char *p = str;
+	bool digits = false;
+	while(*p >= '0' && *p <= '9') {
+		p++;
+		digits = true;
+	}
+	if(*p == '.') {
+		p++;
+		while(*p >= '0' && *p <= '9') {
+			p++;
+			digits = true;
+		}
+	}
+	if(!digits || *p) return false;
+	*out = atof(str);
+	return true;
+}
+
+int bad(const char *what, const char *arg, const char *expected)
+{
+	fprintf(stderr, "vendra-render: invalid %s \"%s\": %s\n", what, arg, expected);
+	fprintf(stderr, "Try 'vendra-render --help'.\n");
+	return 2;
+}
+
+}  // namespace
+
+long parse_time_arg(const char *str)
+{
+	std::string s = str;
+	double sec, min = 0.0;
+	size_t colon = s.find(':');
+	if(s.size() > 2 && s.compare(s.size() - 2, 2, "ms") == 0) {
+		int ms;
+		if(!parse_int(s.substr(0, s.size() - 2).c_str(), 0, 1000000000, &ms)) return -1;
+		if(s[0] < '0' || s[0] > '9') return -1;
+		return ms;
+	}
+	if(colon != std::string::npos) {
+		if(!parse_decimal(s.substr(0, colon).c_str(), &min) || min != floor(min)) return -1;
+		if(!parse_decimal(s.substr(colon + 1).c_str(), &sec) || sec >= 60.0) return -1;
+	} else if(!parse_decimal(str, &sec)) {
+		return -1;
+	}
+	double msec = (min * 60.0 + sec) * 1000.0;
+	if(msec > 1e9) return -1;
+	return lround(msec);
+}
+
+int parse_options(int argc, char **argv, RenderOptions *opt)
+{
+	bool no_video = false, have_output = false;
+	int c;
+	optind = 1;
+	while((c = getopt_long(argc, argv, "o:s:r:mqvh", long_options, 0)) != -1) {
+		switch(c) {
+		case 'o':
+			opt->output = optarg;
+			have_output = true;
+			break;
+		case 's':
+			{
+				int w, h;
+				const char *x = strchr(optarg, 'x');
+				if(!x || !parse_int(std::string(optarg, x - optarg).c_str(), 16, 7680, &w) ||
+						!parse_int(x + 1, 16, 4320, &h)) {
+					return bad("size", optarg, "expected WIDTHxHEIGHT, 16x16 to 7680x4320");
+				}
+				opt->width = w;
+				opt->height = h;
+			}
+			break;
+		case 'r':
+			if(!parse_int(optarg, 1, 240, &opt->fps)) {
+				return bad("frame rate", optarg, "expected a whole number from 1 to 240");
+			}
+			break;
+		case OPT_FROM:
+		case OPT_TO:
+		case OPT_SHOT:
+			{
+				long t = parse_time_arg(optarg);
+				if(t < 0) {
+					return bad("time", optarg, "expected seconds (12.5), m:ss (1:02.5) or milliseconds (12500ms)");
+				}
+				if(c == OPT_FROM) opt->from_msec = t;
+				else if(c == OPT_TO) opt->to_msec = t;
+				else opt->shots.push_back(t);
+			}
+			break;
+		case OPT_SHOT_DIR:
+			opt->shot_dir = optarg;
+			break;
+		case OPT_FRAMES:
+			opt->frames_dir = optarg;
+			break;
+		case OPT_NO_VIDEO:
+			no_video = true;
+			break;
+		case OPT_REPORT:
+			opt->report = optarg;
+			break;
+		case OPT_SHOW:
+			opt->show_dir = optarg;
+			break;
+		case OPT_SCRIPT:
+			opt->script = optarg;
+			break;
+		case OPT_PRESET:
+			opt->preset = optarg;
+			if(opt->preset.empty() || opt->preset.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos) {
+				return bad("preset", optarg, "expected an x264 preset name such as veryfast");
+			}
+			break;
+		case OPT_CRF:
+			if(!parse_int(optarg, 0, 51, &opt->crf)) {
+				return bad("quality", optarg, "expected a whole number from 0 to 51");
+			}
+			break;
+		case 'm':
+			opt->music = false;
+			break;
+		case 'q':
+			opt->progress = false;
+			break;
+		case 'v':
+			opt->verbose = true;
+			break;
+		case OPT_ON_DISPLAY:
+			opt->on_display = true;
+			break;
+		case 'h':
+			fputs(usage_text, stdout);
+			return -1;
+		default:
+			fprintf(stderr, "Try 'vendra-render --help'.\n");
+			return 2;
+		}
+	}
+	if(optind < argc) {
+		return bad("argument", argv[optind], "this program takes options only");
+	}
+
+	int kinds = (have_output ? 1 : 0) + (!opt->shots.empty() ? 1 : 0) +
+		(!opt->frames_dir.empty() ? 1 : 0) + (no_video ? 1 : 0);
+	if(kinds > 1) {
+		fprintf(stderr, "vendra-render: choose one of --output, --shot, --frames and --no-video\n");
+		return 2;
+	}
+	if(kinds == 0) {
+		opt->output = "vendra.mp4";
+	}
+	if(opt->to_msec >= 0 && opt->to_msec <= opt->from_msec) {
+		fprintf(stderr, "vendra-render: the range --from %ld ms --to %ld ms is empty\n",
+				opt->from_msec, opt->to_msec);
+		return 2;
+	}
+	return 0;
+}

@@ -1,0 +1,37 @@
+// The render program's command line.
+#ifndef RENDER_OPTIONS_H_
+#define RENDER_OPTIONS_H_
+
+#include <string>
+#include <vector>
+
+struct RenderOptions {
+	int width = 1280, height = 960;
+	int fps = 60;
+	long from_msec = 0;                // start of the range
+	long to_msec = -1;                 // end of the range, -1 for the end of the show
+	std::vector<long> shots;           // times of single frames to save, msec
+	std::string output;                // the video file ("" when no video is made)
+	std::string shot_dir = ".";        // where single frames go
+	std::string frames_dir;            // every frame as a PNG file here, "" for none
+	std::string report;                // frame-time report file prefix, "" for none
+	std::string show_dir;              // "" for the program's own directory
+	std::string script;                // "" for the show's "demoscript"
+	std::string preset = "veryfast";   // x264 preset
+	int crf = 18;
+	bool music = true;
+	bool progress = true;
+	bool verbose = false;
+	bool on_display = false;           // draw on $DISPLAY, not on a private server
+};
+
+// Reads the command line into opt. Returns 0 to go on, -1 after printing
+// the help (end with status 0), or 2 after a message naming the bad
+// argument.
+int parse_options(int argc, char **argv, RenderOptions *opt);
+
+// Reads a time: seconds ("12", "12.5"), minutes and seconds ("1:02.5") or
+// milliseconds ("12500ms"). Returns -1 when the text is none of these.
+long parse_time_arg(const char *str);
+
+#endif  // RENDER_OPTIONS_H_
