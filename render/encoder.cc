@@ -40,7 +40,9 @@ bool Encoder::open(const EncoderSettings &s)
 		"-c:v", "libx264", "-preset", s.preset.c_str(), "-crf", crf,
 		"-pix_fmt", "yuv420p"});
 	if(!s.audio.empty()) {
-		argv.insert(argv.end(), {"-c:a", "aac", "-b:a", "192k"});
+		// The music is cut to the length of the video; -shortest matters
+		// only for a render stopped early.
+		argv.insert(argv.end(), {"-c:a", "aac", "-b:a", "192k", "-shortest"});
 	}
 	argv.insert(argv.end(), {"-movflags", "+faststart", "-f", "mp4", out.c_str(), 0});
 
@@ -55,6 +57,9 @@ bool Encoder::open(const EncoderSettings &s)
 		return false;
 	}
 	if(pid == 0) {
+		// Out of the terminal's process group: on a Ctrl-C the renderer
+		// ends the input and ffmpeg finishes the file normally.
+		setpgid(0, 0);
 		dup2(data[0], 0);
 		::close(data[0]);
 		::close(data[1]);

@@ -60,6 +60,13 @@ struct Capture {
 };
 Capture capture;
 
+volatile sig_atomic_t interrupted;  // set by SIGINT or SIGTERM
+
+void on_interrupt(int)
+{
+	interrupted = 1;
+}
+
 void on_swap(void *)
 {
 	capture.drawn_at = real_msec();
@@ -213,7 +220,6 @@ public:
 private:
 	bool draw(unsigned long t, bool wanted)
 	{
-		handle_deferred_signal();
 		SDL_Event ev;
 		while(SDL_PollEvent(&ev)) {
 		}
@@ -305,7 +311,10 @@ bool open_window(const RenderOptions &opt)
 	// Start-up sets the console's verbosity itself.
 	set_verbosity(opt.verbose ? 3 : 2);
 	atexit(clean_up_render);
-	set_signal_deferral(true);
+	// An interrupted render stops between frames and finishes its files,
+	// so what was made so far stays playable.
+	signal(SIGINT, on_interrupt);
+	signal(SIGTERM, on_interrupt);
 	fxwt::set_window_title(title_str);
 
 	capture.w = opt.width;
@@ -344,6 +353,7 @@ int render_shots(RenderOptions &opt, Stepper &stepper)
 	std::sort(opt.shots.begin(), opt.shots.end());
 	opt.shots.erase(std::unique(opt.shots.begin(), opt.shots.end()), opt.shots.end());
 	for(long t : opt.shots) {
+		if(interrupted) break;
 		if(!stepper.frame(t)) {
 			fprintf(stderr, "vendra-render: the show ended before %.3f s\n", t / 1000.0);
 			return 1;
@@ -400,7 +410,7 @@ int render_frames(const RenderOptions &opt, Stepper &stepper, long first, long e
 	Progress progress(end - first, opt.fps);
 	double startup_msec = -1.0;
 	long done = 0;
-	for(long n = first; n < end; n++) {
+	for(long n = first; n < end && !interrupted; n++) {
 		unsigned long t = frame_msec(n, opt.fps);
 		if(!stepper.frame(t)) break;
 		if(startup_msec < 0.0) startup_msec = msec_since_process_start();
@@ -417,6 +427,9 @@ int render_frames(const RenderOptions &opt, Stepper &stepper, long first, long e
 		if(opt.progress) progress.update(done, t);
 	}
 	if(opt.progress) progress.finish(done, done ? frame_msec(first + done - 1, opt.fps) : 0);
+	if(interrupted) {
+		fprintf(stderr, "vendra-render: interrupted after %ld frames\n", done);
+	}
 
 	if(video) {
 		if(!encoder.close()) return 1;
@@ -501,5 +514,5 @@ int main(int argc, char **argv)
 	Stepper stepper(st, !opt.output.empty() || !opt.frames_dir.empty() || !opt.shots.empty());
 	res = opt.shots.empty() ? render_frames(opt, stepper, first, end) : render_shots(opt, stepper);
 	stage = STAGE_DONE;
-	return res;
+	return interrupted ? 130 : res;
 }

@@ -63,6 +63,9 @@ bool xvfb_start(int w, int h)
 		// The server goes when the renderer goes, whichever way it ends.
 		prctl(PR_SET_PDEATHSIG, SIGTERM);
 		if(getppid() != parent) _exit(1);
+		// Out of the terminal's process group: a Ctrl-C is the renderer's
+		// to handle, and the server must outlive its clean-up.
+		setpgid(0, 0);
 		close(fds[0]);
 		int devnull = open("/dev/null", O_RDWR);
 		if(devnull != -1) {
