@@ -212,6 +212,9 @@ void CreditsPart::draw_part()
 	for(int i = 0; i < CREDITS_DESIGNS; i++) {
 		DesignInstance &d = des[i];
 		DesignState st = credits_design_state(s - d.start);
+		// Not yet begun (the shader discards every fragment) or faded to
+		// nothing (it adds black): drawing it would change no pixel.
+		if(st.completion <= 0.0f || st.alpha <= 0.0f) continue;
 		desprog->set_parameter("compl", st.completion);
 		d.model->set_position(d.pos + Vector3(st.x, 0.0f, 0.0f), LOCAL_PRS_TIME);
 		d.model->set_rotation(Vector3(0.0f, 0.0f, s * d.spin), LOCAL_PRS_TIME);

@@ -108,8 +108,16 @@ public:
 	Vector3 interpolate(float t) const override;
 	int get_segment_count() const override;  // n / 4
 
-	// A copy of point i; (0, 0, 0) for an index outside the points.
+	// A copy of point i; (0, 0, 0) for an index outside the points. It hides
+	// the base class's pointer form on purpose: patch code reads copies.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
 	Vector3 get_control_point(int index) const;
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 	// One third of the derivative of the segment at t (after arc-length and
 	// ease mapping); (0, 0, 0) without a segment.
 	Vector3 get_tangent(float t) const;

@@ -1,5 +1,6 @@
 #include "image/image.h"
 
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -18,6 +19,15 @@ void *load_image(const char *fname, unsigned long *xsz, unsigned long *ysz)
 		fprintf(stderr, "Image loading error: could not open file %s\n", fname ? fname : "(null)");
 		return 0;
 	}
+
+	// A file that opens but cannot be read (a directory, an I/O error) is
+	// reported; one that reads but is of no known format is refused silently.
+	if(fgetc(fp) == EOF && ferror(fp)) {
+		fprintf(stderr, "Image loading error: could not read file %s: %s\n", fname, strerror(errno));
+		fclose(fp);
+		return 0;
+	}
+	rewind(fp);
 
 	unsigned long w = 0, h = 0;
 	uint32_t *pixels = 0;

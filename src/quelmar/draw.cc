@@ -2,6 +2,8 @@
 
 #include <math.h>
 
+#include <vector>
+
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -176,6 +178,42 @@ void draw_line(const Vertex &start, const Vertex &end, float start_width,
 		Vertex(Vector3(start_width, 0, 0), su, 1, col)
 	};
 	draw_quad(quad);
+}
+
+void draw_lines(const Vertex *ends, int count, float width, const Color &col)
+{
+	if(count < 2) return;
+	set_matrix(XFORM_WORLD, Matrix4x4());
+	Vector3 cam = camera_position();
+
+	std::vector<Vertex> quads;
+	quads.reserve(2 * count);
+	for(int n = 1; n < count; n += 2) {
+		Vector3 p1 = ends[n - 1].pos, p2 = ends[n].pos;
+		float len = (p2 - p1).length();
+		if(!(len > 0.0f)) continue;
+
+		// The same frame as draw_line's, applied here to the corners so
+		// that the whole strip goes in one draw call.
+		Vector3 j = (p2 - p1) / len;
+		Vector3 k = -(cam - (p1 + p2) * 0.5f).normalized();
+		Vector3 i = cross_product(j, k).normalized();
+		if(!is_finite(i) || !is_finite(cross_product(i, j))) continue;
+
+		float su = ends[n - 1].tex[0].u, eu = ends[n].tex[0].u;
+		Vector3 across = i * width;
+		quads.push_back(Vertex(p1 - across, su, 0, col));
+		quads.push_back(Vertex(p2 - across, eu, 0, col));
+		quads.push_back(Vertex(p2 + across, eu, 1, col));
+		quads.push_back(Vertex(p1 + across, su, 1, col));
+	}
+	if(quads.empty()) return;
+
+	set_lighting(false);
+	set_primitive_type(QUAD_LIST);
+	draw(GeometryArray<Vertex>(quads.data(), quads.size(), true));
+	set_primitive_type(TRIANGLE_LIST);
+	set_lighting(true);
 }
 
 void draw_point(const Vertex &v, float size)

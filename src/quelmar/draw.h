@@ -33,6 +33,12 @@ void draw(const GeometryArray<Vertex> &verts, const GeometryArray<unsigned int> 
 void draw_line(const Vertex &start, const Vertex &end, float start_width,
 		float end_width, const Color &col);
 
+// Lines between ends 0 and 1, 2 and 3, and so on (an odd last end is
+// ignored), each drawn as draw_line draws it with width at both ends, but
+// all in one draw call. The ends are in world space: the world matrix is
+// set to the identity and left so. Zero-length lines are skipped.
+void draw_lines(const Vertex *ends, int count, float width, const Color &col);
+
 // A camera-facing square of half-edge size at v, in v's colour, with
 // texture coordinates 0 to 1.
 void draw_point(const Vertex &v, float size);

@@ -126,7 +126,7 @@ GraphicsInitParameters *load_graphics_context_config(const char *fname)
 	set_parser_state(PS_Seperators, (long)" \t");
 
 	if(load_config_file(fname) == -1) {
-		error("%s: could not load config file", fn);
+		error("%s: could not load config file %s", fn, fname);
 		return 0;
 	}
 

@@ -1,5 +1,7 @@
 #include "quelmar/rend_curve.h"
 
+#include <vector>
+
 #include "quelmar/draw.h"
 #include "quelmar/geom_types.h"
 
@@ -53,22 +55,20 @@ bool RendCurve::draw_stroke(float start, float end, bool segm, unsigned long tim
 		Color col = segm ? material.diffuse_color : white;
 		float step = (end - start) / count;
 
-		// draw_line builds its camera-facing frame from world-space ends and
-		// leaves the world matrix changed; so the points go through the
-		// node's transform here and every segment starts from identity.
+		// The lines are drawn in world space, so the points go through the
+		// node's transform here; all segments go in one draw call.
+		std::vector<Vertex> ends;
+		ends.reserve(2 * count);
 		Vector3 p = (*curve)(start).transformed(xform);
 		for(int k = 0; k < count; k++) {
 			Vector3 q = (*curve)(start + (k + 1) * step).transformed(xform);
-
 			float u0 = segm ? (float)k / count : 0.0f;
 			float u1 = segm ? (float)(k + 1) / count : 1.0f;
-			Vertex v0(p, u0, 0.0f, white);
-			Vertex v1(q, u1, 0.0f, white);
-
-			set_matrix(XFORM_WORLD, Matrix4x4());
-			draw_line(v0, v1, width, width, col);
+			ends.push_back(Vertex(p, u0, 0.0f, white));
+			ends.push_back(Vertex(q, u1, 0.0f, white));
 			p = q;
 		}
+		draw_lines(ends.data(), (int)ends.size(), width, col);
 		set_matrix(XFORM_WORLD, xform);
 	}
 

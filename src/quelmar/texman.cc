@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <set>
 #include <string>
 
 #include <GL/gl.h>
@@ -21,10 +22,14 @@ typedef HashTable<std::string, Texture*> TextureTable;
 TextureTable *textures;           // created on first use, destroyed at shutdown
 Texture *normal_cubemap;          // not in the table; lives until replaced
 Buffer<unsigned int> undef_pbuf;  // the cached placeholder image
+std::set<Texture*> *released;     // textures handed to the callback while the table goes
 
+// The table may hand a texture over once per bucket it sits in: the objects
+// are collected here and freed once, after the table.
 void delete_texture_callback(Texture *tex)
 {
 	delete_texture(tex);
+	if(released) released->insert(tex);
 }
 
 // A name no file can clash with, unique within the run.
@@ -167,8 +172,14 @@ void destroy_textures()
 	called_again = true;
 
 	info("Shutting down texture manager, destroying all textures...");
+	std::set<Texture*> owned;
+	released = &owned;
 	delete textures;
 	textures = 0;
+	released = 0;
+	for(Texture *tex : owned) {
+		delete tex;
+	}
 }
 
 bool is_cubemap(const char *path)

@@ -41,8 +41,8 @@ void remove_texture(Texture *tex);
 // is not freed.
 unsigned int delete_texture(Texture *tex);
 
-// Destroys the table and the OpenGL names of every registered texture. Only
-// the first call acts; later ones warn.
+// Destroys the table, and the OpenGL names and the objects of every
+// registered texture. Only the first call acts; later ones warn.
 void destroy_textures();
 
 // True when the file opens and starts with "CUBE".

@@ -207,6 +207,38 @@ TEST_F(DrawTest, LineStripWidths)
 	}
 }
 
+TEST_F(DrawTest, LinesInOneCallLookLikeSeparateLines)
+{
+	// A bent stroke of three lines, one of them of zero length, with a
+	// world matrix that must not apply to the world-space ends.
+	Vertex ends[] = {
+		Vertex(Vector3(-0.8f, -0.5f, 0.5f)), Vertex(Vector3(0.0f, 0.3f, 0.5f)),
+		Vertex(Vector3(0.0f, 0.3f, 0.5f)), Vertex(Vector3(0.0f, 0.3f, 0.5f)),
+		Vertex(Vector3(0.0f, 0.3f, 0.5f)), Vertex(Vector3(0.7f, -0.6f, 0.5f)),
+		Vertex(Vector3(0.9f, 0.9f, 0.5f))  // odd one out: ignored
+	};
+	for(int i = 0; i < 6; i += 2) {
+		set_matrix(XFORM_WORLD, Matrix4x4());
+		draw_line(ends[i], ends[i + 1], 0.05f, -1.0f, Color(0, 1, 0));
+	}
+	set_lighting(false);
+	FramePixels separate = read_frame();
+
+	SetUp();
+	Matrix4x4 moved;
+	moved.translate(Vector3(0.3f, 0.2f, 0.0f));
+	set_matrix(XFORM_WORLD, moved);
+	draw_lines(ends, 7, 0.05f, Color(0, 1, 0));
+	set_lighting(false);
+	FramePixels together = read_frame();
+
+	EXPECT_GT(together.count(green), win_w * win_h / 40);
+	EXPECT_EQ(together.count(green), separate.count(green));
+	EXPECT_EQ(together.rgb(win_w / 2, win_h * 7 / 20), green);  // the bend at (0, 0.3)
+	EXPECT_EQ(together.rgb(win_w * 19 / 20, win_h / 20), black);  // the ignored end
+	EXPECT_TRUE(get_matrix(XFORM_WORLD) == Matrix4x4());
+}
+
 TEST_F(DrawTest, PointIsASquareFacingTheCamera)
 {
 	Vertex v(Vector3(0, 0, 0.5f), 0, 0, Color(0, 0, 1));
