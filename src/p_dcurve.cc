@@ -104,13 +104,15 @@ Vector3 dcurve_strand_xform(const Vector3 &p, float secs, float group_x, const D
 	float wave = strand.mult;
 
 	// Turned about z, then scaled (the y scale depends on the point's own x,
-	// which bends the strand into a wave), then moved into place.
-	Matrix4x4 m;
-	m.translate(Vector3(group_x - 250.0f, strand.offset - 50.0f, 0.0f));
-	m.scale(Vector4(k * (1.0f + secs * wave / 15.0f),
-			(float)sin(p.x / 10.0f + wave) + k * secs * wave, k, 1.0f));
-	m.rotate(Vector3(0.0f, 0.0f, 1.0f), half_pi - 0.02f * secs);
-	return p.transformed(m);
+	// which bends the strand into a wave), then moved into place: worked
+	// out directly, as this runs for every point of every strand.
+	float turn = half_pi - 0.02f * secs;
+	float c = cosf(turn), s = sinf(turn);
+	float rx = p.x * c - p.y * s;
+	float ry = p.x * s + p.y * c;
+	float sx = k * (1.0f + secs * wave / 15.0f);
+	float sy = (float)sin(p.x / 10.0f + wave) + k * secs * wave;
+	return Vector3(rx * sx + group_x - 250.0f, ry * sy + strand.offset - 50.0f, p.z * k);
 }
 
 DCurvePart::DCurvePart()

@@ -3,6 +3,8 @@
 #include <math.h>
 #include <stdlib.h>
 
+#include <utility>
+
 #include "common/log.h"
 #include "quelmar/camera.h"
 #include "quelmar/gfx_prog.h"
@@ -11,6 +13,7 @@
 #include "quelmar/scene.h"
 #include "quelmar/shaders.h"
 #include "quelmar/texman.h"
+#include "quelmar/trimesh.h"
 
 extern const float tunnel_duration = 8.0f;
 
@@ -27,6 +30,56 @@ const char *const pixel_shader_file = "sdr/tunnel_p.glsl";
 // Both live for the whole run, like the shaders they use.
 GfxProg *tunnel_prog;
 ObjPlane *tplane;  // the one square, drawn forty times a frame
+
+// The frame texture adds nothing in the square's middle, and the squares
+// near the camera fill the screen with it: drawing only the frame around
+// the middle leaves the picture as it was and spares most fragments of
+// the nearest layers. The plane's four corners keep their places and
+// texture coordinates; the inner corners lie on the lines to the centre.
+void open_middle(Object *plane)
+{
+	TriMesh *mesh = plane->get_mesh_ptr();
+	const GeometryArray<Vertex> *va = mesh->get_vertex_array();
+	const GeometryArray<Triangle> *ta = mesh->get_triangle_array();
+	if(va->get_count() != 4 || ta->get_count() < 1) return;
+
+	// Corners in the order (0, 0), (1, 0), (1, 1), (0, 1) of the texture.
+	Vertex v[8];
+	Vector3 centre;
+	for(int i = 0; i < 4; i++) {
+		const Vertex &c = va->get_data()[i];
+		bool right = c.tex[0].u > 0.5f, top = c.tex[0].v > 0.5f;
+		v[top ? (right ? 2 : 3) : (right ? 1 : 0)] = c;
+		centre += c.pos * 0.25f;
+	}
+	for(int i = 0; i < 4; i++) {
+		Vertex &in = v[4 + i];
+		in = v[i];
+		in.pos = centre + (v[i].pos - centre) * TUNNEL_OPEN_MIDDLE;
+		for(int set = 0; set < 2; set++) {
+			in.tex[set].u = 0.5f + (v[i].tex[set].u - 0.5f) * TUNNEL_OPEN_MIDDLE;
+			in.tex[set].v = 0.5f + (v[i].tex[set].v - 0.5f) * TUNNEL_OPEN_MIDDLE;
+		}
+	}
+
+	// Four sides of two triangles, wound as the plane's own.
+	const Triangle &first = ta->get_data()[0];
+	const Vertex *pv = va->get_data();
+	Vector3 facing = cross_product(pv[first.v[1]].pos - pv[first.v[0]].pos,
+			pv[first.v[2]].pos - pv[first.v[0]].pos);
+	Triangle tris[8];
+	for(int i = 0; i < 4; i++) {
+		int j = (i + 1) % 4;
+		tris[2 * i] = Triangle(i, j, 4 + j);
+		tris[2 * i + 1] = Triangle(i, 4 + j, 4 + i);
+	}
+	Vector3 mine = cross_product(v[1].pos - v[0].pos, v[5].pos - v[0].pos);
+	for(Triangle &t : tris) {
+		if(dot_product(mine, facing) < 0.0f) std::swap(t.v[1], t.v[2]);
+		t.normal = first.normal;
+	}
+	mesh->set_data(v, 8, tris, 8);
+}
 
 }  // namespace
 
@@ -67,6 +120,7 @@ TunnelPart::TunnelPart()
 	scene->add_light(new PointLight(Vector3(-100.0f, 100.0f, -100.0f), Color(1.0f, 1.0f, 1.0f, 1.0f)));
 
 	tplane = new ObjPlane(Vector3(0.0f, 0.0f, -1.0f), Vector2(100.0f, 100.0f), 0);
+	open_middle(tplane);
 	tplane->get_material_ptr()->alpha = 0.999f;
 	tplane->set_zwrite(false);
 	// The squares add up: the blending factors must be used as given rather

@@ -27,6 +27,9 @@ extern const float tunnel_duration;
 const int TUNNEL_SQUARES = 40;
 const float TUNNEL_SPACING = 15.0f;    // depth between neighbouring squares
 const float TUNNEL_FARTHEST = 600.0f;  // depth of the far end
+// The middle of a square's frame texture is see-through out to this share
+// of its half-size; that middle is not drawn.
+const float TUNNEL_OPEN_MIDDLE = 0.4f;
 
 // How far the stream has moved at s seconds, in units of depth: negative
 // and wrapping every 0.15 seconds before tunnel_duration, growing at 100

@@ -7,6 +7,7 @@ uniform float farthest;  // depth at which a square has faded out completely
 uniform float t;
 
 varying vec2 uv;
+varying vec2 turn;  // cos and sin of 3 t, where the glint stands
 varying float fade;
 varying vec3 tint;
 
@@ -14,6 +15,7 @@ void main()
 {
 	gl_Position = ftransform();
 	uv = (gl_TextureMatrix[0] * gl_MultiTexCoord0).xy;
+	turn = vec2(cos(3.0 * t), sin(3.0 * t));
 
 	// The engine's eye space looks down +z: eye z is the distance ahead.
 	float depth = (gl_ModelViewMatrix * gl_Vertex).z;

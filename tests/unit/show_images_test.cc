@@ -6,6 +6,8 @@
 // brightens towards the lit end, the credits glow is a blur of the credits).
 #include <gtest/gtest.h>
 
+#include "p_tunnel.h"
+
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -196,7 +198,17 @@ TEST(ShowImages, TunnelSquareIsOpenInTheMiddleAndFramedAtTheSides)
 	Image img("04.png");
 	ASSERT_TRUE(img.ok);
 	int c = img.w / 2;
-	EXPECT_EQ(img.alpha(c, c), 0) << "the middle must be see-through";
+	// The tunnel leaves out the middle of each square, out to
+	// TUNNEL_OPEN_MIDDLE of its half-size: every texel there, with a
+	// margin for filtering, must add nothing.
+	int open = (int)(c * (TUNNEL_OPEN_MIDDLE + 0.03f));
+	int seen = 0;
+	for(int y = c - open; y < c + open; y++) {
+		for(int x = c - open; x < c + open; x++) {
+			if(img.alpha(x, y) != 0) seen++;
+		}
+	}
+	EXPECT_EQ(seen, 0) << "the middle must be see-through";
 	// Crossing the frame inwards from each side, on the middle row and
 	// column, passes through solid parts.
 	int band = img.w / 8;
