@@ -3,6 +3,8 @@
 #include <math.h>
 #include <stdlib.h>
 
+#include <GL/gl.h>
+
 #include "common/log.h"
 #include "dsys/dsys.h"
 #include "dsys/fx.h"
@@ -18,6 +20,7 @@
 #include "quelmar/scene_loader.h"
 #include "quelmar/shaders.h"
 #include "quelmar/texman.h"
+#include "quelmar/texture.h"
 
 namespace {
 
@@ -91,6 +94,54 @@ void set_additive(Object *obj)
 	obj->set_blending(true);
 	obj->set_blending_mode(BLEND_ONE, BLEND_ONE);
 	obj->set_handle_blending(false);
+}
+
+// The blur's first pass, along x, is kept here between the passes: the
+// size of the render target it blurs, with the same texture matrix.
+Texture *blur_tex;
+
+const float glow_gain = 2.0;  // thin strokes blur to little: lift the glow
+const int glow_copies = 2;    // blurred copies added over the designs
+
+// Draws one blur pass of tex over the whole screen, tex's screen image
+// mapped through the texture matrix of target 0.
+void blur_pass(Texture *tex, const Vector2 &axis, float gain)
+{
+	blurprog->set_parameter("axis", axis);
+	blurprog->set_parameter("gain", gain);
+	select_texture_unit(0);
+	glMatrixMode(GL_TEXTURE);
+	load_matrix_gl(dsys::tex_mat[0]);
+	dsys::overlay(tex, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f),
+			Color(1.0f, 1.0f, 1.0f, 1.0f), blurprog, false);
+	glMatrixMode(GL_TEXTURE);
+	glLoadIdentity();
+	glMatrixMode(GL_MODELVIEW);
+}
+
+// Adds the designs' glow to the screen, which shows them sharp, from their
+// copy in glow_tex. The blur is separable: a pass along x is drawn over the
+// screen and kept, the sharp designs are put back, and the pass along y
+// over the kept one is added, with the gain of all the copies at once.
+void add_glow(Texture *glow_tex)
+{
+	int w = glow_tex->buffer.width, h = glow_tex->buffer.height;
+	if(!blur_tex || blur_tex->buffer.width != w || blur_tex->buffer.height != h) {
+		delete blur_tex;
+		blur_tex = new Texture(w, h, TEX_DIM_2D);
+	}
+
+	set_alpha_blending(false);
+	set_render_target(blur_tex, CUBE_FACE_PX);
+	blur_pass(glow_tex, Vector2(1.0f, 0.0f), 1.0f);
+	set_render_target(0);
+	dsys::overlay(glow_tex, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f),
+			Color(1.0f, 1.0f, 1.0f, 1.0f), 0, false);
+
+	set_alpha_blending(true);
+	set_blend_func(BLEND_ONE, BLEND_ONE);
+	blur_pass(blur_tex, Vector2(0.0f, 1.0f), glow_gain * glow_copies);
+	set_alpha_blending(false);
 }
 
 }  // namespace
@@ -193,6 +244,8 @@ CreditsPart::~CreditsPart()
 		des[i].model = 0;
 	}
 	cyl = 0;  // the base class deletes it with the scene
+	delete blur_tex;
+	blur_tex = 0;
 }
 
 void CreditsPart::draw_part()
@@ -224,17 +277,9 @@ void CreditsPart::draw_part()
 
 	set_render_target(0);
 
-	// Two blurred copies added over the sharp designs make them glow.
-	// Without render targets (no demo system) the glow is left out.
-	if(glow_tex) {
-		set_alpha_blending(true);
-		set_blend_func(BLEND_ONE, BLEND_ONE);
-		for(int i = 0; i < 2; i++) {
-			dsys::overlay(glow_tex, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f),
-					Color(1.0f, 1.0f, 1.0f, 1.0f), blurprog, false);
-		}
-		set_alpha_blending(false);
-	}
+	// Blurred copies added over the sharp designs make them glow. Without
+	// render targets (no demo system) the glow is left out.
+	if(glow_tex) add_glow(glow_tex);
 
 	// The credits drum in front.
 	set_texture(0, cred);

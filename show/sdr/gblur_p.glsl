@@ -1,15 +1,18 @@
-// A Gaussian blur of the render target on unit 0, for the glow over the
-// credits' designs. The screen-space derivatives of the coordinates give
-// the size of a pixel in the texture, so the blur keeps its width on
-// screen whatever the window and target sizes.
+// One pass of a Gaussian blur of the render target on unit 0, for the glow
+// over the credits' designs: along x, then along y over the first pass's
+// result, which together make the two-dimensional blur at a fraction of
+// the taps. The screen-space derivatives of the coordinates give the size
+// of a pixel in the texture, so the blur keeps its width on screen
+// whatever the window and target sizes.
 #version 120
 
 uniform sampler2D tex;
+uniform vec2 axis;   // (1, 0) for the pass along x, (0, 1) along y
+uniform float gain;  // brightness of the result
 
 varying vec2 screen_uv;
 
 const float sigma = 2.2;  // in taps
-const float gain = 2.0;   // thin strokes blur to little: lift the glow
 
 void main()
 {
@@ -20,20 +23,18 @@ void main()
 	vec2 image_start = 0.5 * pixel;
 	float height = gl_TextureMatrix[0][1][1] / max(pixel.y, 1e-6);
 
-	// Taps two pixels apart, each between four texels, so that bilinear
-	// filtering averages every texel of the area once; on tall screens the
-	// taps spread a little to keep the glow's size.
-	vec2 stride = pixel * max(2.0, height / 300.0);
-	vec2 centre = screen_uv + 0.5 * pixel;
+	// Taps two pixels apart, each between two texels, so that bilinear
+	// filtering averages every texel along the pass once; on tall screens
+	// the taps spread a little to keep the glow's size.
+	vec2 stride = pixel * max(2.0, height / 300.0) * axis;
+	vec2 centre = screen_uv + 0.5 * pixel * axis;
 	vec3 sum = vec3(0.0);
 	float total = 0.0;
-	for(int j = -5; j <= 5; j++) {
-		for(int i = -5; i <= 5; i++) {
-			float w = exp(-float(i * i + j * j) / (2.0 * sigma * sigma));
-			vec2 tc = clamp(centre + vec2(float(i), float(j)) * stride, image_start, image_end);
-			sum += texture2D(tex, tc).rgb * w;
-			total += w;
-		}
+	for(int i = -5; i <= 5; i++) {
+		float w = exp(-float(i * i) / (2.0 * sigma * sigma));
+		vec2 tc = clamp(centre + float(i) * stride, image_start, image_end);
+		sum += texture2D(tex, tc).rgb * w;
+		total += w;
 	}
 	gl_FragColor = vec4(sum / total * gain, 1.0);
 }
