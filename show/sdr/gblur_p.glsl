@@ -12,7 +12,9 @@ uniform float gain;  // brightness of the result
 
 varying vec2 screen_uv;
 
-const float sigma = 2.2;  // in taps
+// Gaussian weights of taps 0 to 5 from the centre, sigma 2.2 taps:
+// exp(-i * i / (2 * 2.2 * 2.2)), worked out here rather than per fragment.
+const float weight[6] = float[6](1.0, 0.9018512, 0.6615147, 0.3946515, 0.1914952, 0.0755739);
 
 void main()
 {
@@ -28,13 +30,14 @@ void main()
 	// the taps spread a little to keep the glow's size.
 	vec2 stride = pixel * max(2.0, height / 300.0) * axis;
 	vec2 centre = screen_uv + 0.5 * pixel * axis;
-	vec3 sum = vec3(0.0);
-	float total = 0.0;
-	for(int i = -5; i <= 5; i++) {
-		float w = exp(-float(i * i) / (2.0 * sigma * sigma));
-		vec2 tc = clamp(centre + float(i) * stride, image_start, image_end);
-		sum += texture2D(tex, tc).rgb * w;
-		total += w;
+	vec3 sum = texture2D(tex, clamp(centre, image_start, image_end)).rgb;
+	float total = 1.0;
+	for(int i = 1; i <= 5; i++) {
+		float w = weight[i];
+		vec2 off = float(i) * stride;
+		sum += (texture2D(tex, clamp(centre + off, image_start, image_end)).rgb
+			+ texture2D(tex, clamp(centre - off, image_start, image_end)).rgb) * w;
+		total += 2.0 * w;
 	}
 	gl_FragColor = vec4(sum / total * gain, 1.0);
 }

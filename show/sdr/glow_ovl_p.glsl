@@ -12,12 +12,18 @@ void main()
 
 	// Pixel steps in texture space, from the screen-space derivatives.
 	vec2 px = vec2(length(dFdx(uv)), length(dFdy(uv)));
-	vec3 bloom = vec3(0.0);
-	for(int i = 0; i < 8; i++) {
-		float a = float(i) * 0.7853982;
-		vec2 off = vec2(cos(a), sin(a)) * px * 4.0;
-		bloom += texture2D(tex, uv + off).rgb;
-	}
+	// Eight texels on a ring four pixels out, every eighth of a turn; the
+	// directions written out so that no fragment works out a sine.
+	vec2 r = px * 4.0;
+	vec2 d = r * 0.7071068;
+	vec3 bloom = texture2D(tex, uv + vec2(r.x, 0.0)).rgb
+		+ texture2D(tex, uv + vec2(d.x, d.y)).rgb
+		+ texture2D(tex, uv + vec2(0.0, r.y)).rgb
+		+ texture2D(tex, uv + vec2(-d.x, d.y)).rgb
+		+ texture2D(tex, uv + vec2(-r.x, 0.0)).rgb
+		+ texture2D(tex, uv + vec2(-d.x, -d.y)).rgb
+		+ texture2D(tex, uv + vec2(0.0, -r.y)).rgb
+		+ texture2D(tex, uv + vec2(d.x, -d.y)).rgb;
 	bloom *= 0.125;
 
 	vec3 col = base.rgb + bloom * 0.6;
