@@ -12,6 +12,9 @@
 namespace {
 
 const int size = 512;
+// Out to here from the centre (1 at the border) alpha is zero; the tunnel
+// leaves a little less than this undrawn.
+const float open_middle = 0.45f;
 
 // Distance from the centre in the square's own metric: 0 in the middle, 1
 // on the border.
@@ -60,6 +63,10 @@ bool make_tunnel_image(const std::string &dir)
 			float a = clamp01(0.55f * panel + inner + 0.8f * outer + spill + 0.6f * corner);
 			// Nothing at the texture's own border, so repeating edges stay dark.
 			a *= smoothstep(0.995f, 0.975f, r);
+			// The spill has faded below a level by here: the middle is see-
+			// through exactly, dithering and all, so the tunnel need not
+			// draw it.
+			if(r < open_middle) a = 0.0f;
 
 			float heat = clamp01(inner + outer + corner + 0.4f * spill);
 			Rgba c = mix(deep, bright, heat);
