@@ -3,6 +3,8 @@
 #include <assert.h>
 #include <string.h>
 
+#include <vector>
+
 #include "common/log.h"
 #include "dsys/dsys.h"
 #include "dsys/fx.h"
@@ -17,6 +19,8 @@ const int MAX_COMMANDS = 64;
 Handler ftbl[MAX_COMMANDS];
 
 const char *no_args[] = {0};
+
+std::vector<dsys::ImageFx*> script_effects;  // scheduled by FX lines; owned here
 
 bool start_part(const char *name, const char **)
 {
@@ -114,7 +118,8 @@ dsys::ImageFx *create_effect(const char *kind)
 	return 0;
 }
 
-// The demo system keeps a scheduled effect for the rest of the run.
+// The demo system applies a scheduled effect for the rest of the run; the
+// object stays here until destroy_effects.
 bool effect(const char *kind, const char **args)
 {
 	if(!kind) return false;
@@ -130,6 +135,7 @@ bool effect(const char *kind, const char **args)
 		return false;
 	}
 	info("fx(%s)", kind);
+	script_effects.push_back(fx);
 	dsys::add_image_fx(fx);
 	return true;
 }
@@ -153,6 +159,15 @@ bool command(CommandType type, const char *name, const char **args)
 	assert(cmd_id >= 0 && cmd_id < MAX_COMMANDS);
 	assert(ftbl[cmd_id]);
 	return ftbl[cmd_id](name, args ? args : no_args);
+}
+
+void destroy_effects()
+{
+	for(dsys::ImageFx *fx : script_effects) {
+		dsys::remove_image_fx(fx);
+		delete fx;
+	}
+	script_effects.clear();
 }
 
 }  // namespace cmd

@@ -18,6 +18,11 @@ void register_commands();
 // programming error that ends the process.
 bool command(CommandType type, const char *name, const char **args);
 
+// Takes the effects that FX commands scheduled out of the demo system's
+// list and destroys them; effects added by other code are left alone.
+// Called at graphics shutdown, while their GPU programs can still go.
+void destroy_effects();
+
 }  // namespace cmd
 
 #endif  // DSYS_CMD_H_

@@ -113,6 +113,7 @@ bool init()
 
 void clean_up()
 {
+	cmd::destroy_effects();
 	for(int i = 0; i < 4; i++) {
 		if(tex[i]) {
 			delete_texture(tex[i]);

@@ -21,22 +21,10 @@ namespace {
 
 const bool display_held = hold_x_display();
 
-// Replaces the show's demo script with the given text, or removes it.
-void set_script(const ShowCopy &show, const char *text)
-{
-	std::string fname = show.path() + "/demoscript";
-	unlink(fname.c_str());
-	if(!text) return;
-	FILE *fp = fopen(fname.c_str(), "w");
-	ASSERT_TRUE(fp);
-	fputs(text, fp);
-	fclose(fp);
-}
-
 TEST(ShowRun, EffectsRunAndTheScriptEndsTheProgram)
 {
 	ShowCopy show;
-	set_script(show,
+	show.write_script(
 			"; effects only, then the end\n"
 			"0 FX fade 0 400 <0,0,0,1> 0 <0,0,0,0>\n"
 			"100 FX flash 100 200\n"
@@ -55,7 +43,7 @@ TEST(ShowRun, EffectsRunAndTheScriptEndsTheProgram)
 TEST(ShowRun, WithoutAScriptTheLoadingPictureStaysUntilInterrupted)
 {
 	ShowCopy show;
-	set_script(show, 0);
+	show.write_script(0);
 	ChildProcess child(VENDRA_EXE, {"-m"}, show.path());
 	// The frame-rate line shows that frames go on after the script failed to open.
 	ASSERT_TRUE(child.wait_for_stderr("fps: "));

@@ -9,7 +9,7 @@
 #include "show_copy.h"
 
 ChildProcess::ChildProcess(const std::string &exe, const std::vector<std::string> &args,
-		const std::string &cwd)
+		const std::string &cwd, const std::vector<std::string> &env)
 {
 	char tmpl[] = "/tmp/vendra_stdout_XXXXXX";
 	int out_fd = mkstemp(tmpl);
@@ -28,6 +28,9 @@ ChildProcess::ChildProcess(const std::string &exe, const std::vector<std::string
 		close(fds[1]);
 		close(out_fd);
 		if(chdir(cwd.c_str()) == -1) _exit(126);
+		for(const std::string &e : env) {
+			if(putenv(const_cast<char *>(e.c_str())) != 0) _exit(125);
+		}
 		std::vector<char *> argv;
 		argv.push_back(const_cast<char *>(exe.c_str()));
 		for(const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
@@ -59,9 +62,9 @@ bool ChildProcess::read_some()
 	return true;
 }
 
-bool ChildProcess::wait_for_stderr(const std::string &text)
+bool ChildProcess::wait_for_stderr(const std::string &text, size_t from)
 {
-	while(err_.find(text) == std::string::npos) {
+	while(err_.find(text, from) == std::string::npos) {
 		if(!read_some()) return false;
 	}
 	return true;

@@ -11,13 +11,15 @@
 
 class ChildProcess {
 public:
-	// Starts exe with the arguments (not counting the program name) in cwd.
+	// Starts exe with the arguments (not counting the program name) in cwd;
+	// env entries ("NAME=value") are added to the inherited environment.
 	ChildProcess(const std::string &exe, const std::vector<std::string> &args,
-			const std::string &cwd);
+			const std::string &cwd, const std::vector<std::string> &env = {});
 	~ChildProcess();  // kills the child if it still runs
 
-	// Reads standard error until text has appeared; false at end of stream.
-	bool wait_for_stderr(const std::string &text);
+	// Reads standard error until text has appeared at or after byte from;
+	// false at end of stream.
+	bool wait_for_stderr(const std::string &text, size_t from = 0);
 	void send_signal(int sig);
 	// Waits for the end; returns the exit status, or 128 + signal number
 	// for a child killed by a signal. Reads the rest of standard error.

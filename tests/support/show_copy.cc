@@ -51,6 +51,15 @@ void ShowCopy::remove_config() const
 	unlink((path_ + "/quelmar.conf").c_str());
 }
 
+void ShowCopy::write_script(const char *text) const
+{
+	std::string fname = path_ + "/demoscript";
+	unlink(fname.c_str());  // a link: writing through it would change the show
+	if(!text) return;
+	std::ofstream out(fname, std::ios::binary | std::ios::trunc);
+	out << text;
+}
+
 std::string read_text_file(const std::string &fname)
 {
 	std::ifstream in(fname, std::ios::binary);

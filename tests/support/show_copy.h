@@ -15,6 +15,9 @@ public:
 	// Replaces "quelmar.conf" with the given text.
 	void write_config(const std::string &text) const;
 	void remove_config() const;
+	// Replaces the link to the show's "demoscript" with a file of the given
+	// text; a null text leaves no script at all.
+	void write_script(const char *text) const;
 
 private:
 	std::string path_;
