@@ -28,6 +28,13 @@ const size_t PATH_BUF_SIZE = 256;
 
 char data_path[PATH_BUF_SIZE];
 
+// The chunks the checks below look into.
+const unsigned CHUNK_MAIN = 0x4d4d, CHUNK_MLIB = 0x3dc2, CHUNK_PRJ = 0x3daa,
+	CHUNK_MDATA = 0x3d3d, CHUNK_NAMED_OBJECT = 0x4000, CHUNK_TRI_OBJECT = 0x4100,
+	CHUNK_POINT_ARRAY = 0x4110, CHUNK_FACE_ARRAY = 0x4120, CHUNK_MAT_GROUP = 0x4130,
+	CHUNK_KFDATA = 0xb000, CHUNK_NODE_HDR = 0xb010, CHUNK_NODE_ID = 0xb030,
+	CHUNK_IGNORED = 0xffff;
+
 // lib3ds reads through this stream over the file's bytes. lib3ds trusts
 // the chunk sizes it reads: a chunk of size 0 or one that wraps the offset
 // round sends it reading the same chunk forever. A valid file reads each
@@ -50,8 +57,50 @@ struct MemStream {
 	bool failed = false;
 	int header_step = 0;  // 1 after a tell, 2 after the chunk id
 	long header_pos = 0;
+	unsigned last_word = 0;     // the last word read, if the last read was one
+	long last_word_end = -1;
 	std::vector<uint32_t> open_ends;  // lib3ds's chunk ends wrap at 32 bits
+
+	// The last line of defence for face corners (see check_faces): lib3ds
+	// does not always walk the chunks by their sizes, so the words it reads
+	// as a point count and as face corners are followed here too.
+	enum { READ_OTHER, READ_POINT_COUNT, READ_FACE_COUNT, READ_FACES } reading = READ_OTHER;
+	unsigned points = 0;              // of the mesh being read
+	unsigned long face_words = 0;     // corner and flag words still to come
+	unsigned long moved_corners = 0;  // corners past the points, pointed at point 0
 };
+
+// Keeps every face corner lib3ds reads within the mesh's points; a mesh
+// without points gets no faces at all.
+void watch_face_words(MemStream *ms, unsigned char *word)
+{
+	unsigned v = word[0] | word[1] << 8;
+	switch(ms->reading) {
+	case MemStream::READ_POINT_COUNT:
+		ms->points = v;
+		ms->reading = MemStream::READ_OTHER;
+		break;
+	case MemStream::READ_FACE_COUNT:
+		if(!ms->points && v) {
+			word[0] = word[1] = 0;
+			ms->moved_corners += v;
+			v = 0;
+		}
+		ms->face_words = 4ul * v;
+		ms->reading = v ? MemStream::READ_FACES : MemStream::READ_OTHER;
+		break;
+	case MemStream::READ_FACES:
+		// Three corners, then the flags.
+		if(ms->face_words % 4 != 1 && v >= ms->points) {
+			word[0] = word[1] = 0;
+			ms->moved_corners++;
+		}
+		if(--ms->face_words == 0) ms->reading = MemStream::READ_OTHER;
+		break;
+	default:
+		break;
+	}
+}
 
 bool spend(MemStream *ms, unsigned long amount)
 {
@@ -96,11 +145,11 @@ size_t ms_read(void *self, void *buffer, size_t size)
 	if(n) memcpy(buffer, ms->data.data() + ms->pos, n);
 	ms->pos += (long)size;
 
+	const unsigned char *b = (const unsigned char*)buffer;
 	if(ms->header_step == 1 && size == 2) {
 		ms->header_step = 2;
 	} else {
 		if(ms->header_step == 2 && size == 4) {
-			const unsigned char *b = (const unsigned char*)buffer;
 			uint32_t chunk_size = b[0] | b[1] << 8 | b[2] << 16 | (uint32_t)b[3] << 24;
 			if(chunk_size >= 6 && !ms->failed) {
 				ms->open_ends.push_back((uint32_t)ms->header_pos + chunk_size);
@@ -108,6 +157,22 @@ size_t ms_read(void *self, void *buffer, size_t size)
 		}
 		ms->header_step = 0;
 	}
+
+	// lib3ds reads every chunk header as a word and a double word, after a
+	// tell or not; a chunk's first words say what follows.
+	long at = ms->pos - (long)size;
+	if(size == 4 && ms->last_word_end == at) {
+		ms->reading = MemStream::READ_OTHER;
+		if(ms->last_word == CHUNK_TRI_OBJECT) ms->points = 0;
+		if(ms->last_word == CHUNK_POINT_ARRAY) ms->reading = MemStream::READ_POINT_COUNT;
+		if(ms->last_word == CHUNK_FACE_ARRAY) ms->reading = MemStream::READ_FACE_COUNT;
+	} else if(size == 2) {
+		watch_face_words(ms, (unsigned char*)buffer);
+	} else if(ms->reading != MemStream::READ_FACES) {
+		ms->reading = MemStream::READ_OTHER;
+	}
+	ms->last_word = size == 2 ? (b[0] | b[1] << 8) : 0;
+	ms->last_word_end = size == 2 ? ms->pos : -1;
 	return n;
 }
 
@@ -128,11 +193,7 @@ size_t ms_write(void *, const void *, size_t)
 // face; the faces of a mesh without points, and material groups that name
 // faces past the end, are hidden from lib3ds behind an unknown chunk id.
 
-const unsigned CHUNK_MAIN = 0x4d4d, CHUNK_MLIB = 0x3dc2, CHUNK_PRJ = 0x3daa,
-	CHUNK_MDATA = 0x3d3d, CHUNK_NAMED_OBJECT = 0x4000, CHUNK_TRI_OBJECT = 0x4100,
-	CHUNK_POINT_ARRAY = 0x4110, CHUNK_FACE_ARRAY = 0x4120, CHUNK_MAT_GROUP = 0x4130,
-	CHUNK_KFDATA = 0xb000, CHUNK_NODE_HDR = 0xb010, CHUNK_NODE_ID = 0xb030,
-	CHUNK_IGNORED = 0xffff;
+
 const unsigned NO_PARENT = 0xffff;
 
 struct FaceFix {
@@ -336,6 +397,10 @@ Lib3dsFile *load_3ds(const char *fname)
 				memcpy(mesh->faceL[fix.face].points, fix.corners, sizeof fix.corners);
 			}
 		}
+	}
+	if(ok && ms.moved_corners) {
+		warning("%s: %lu face corners name points their mesh does not have; "
+				"they were pointed at the mesh's first point", fname, ms.moved_corners);
 	}
 	if(!ok && file) {
 		if(ms.failed) error("%s: broken 3ds file: its chunk sizes make it read without end", fname);
