@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -26,18 +27,33 @@ ShowCopy::ShowCopy()
 	write_config(read_text_file(std::string(SHOW_DIR) + "/quelmar.conf"));
 }
 
+namespace {
+
+// Removes what a test left in dir: files and links (never followed), and
+// directories of its own with what they hold.
+void remove_tree(const std::string &dir)
+{
+	if(DIR *d = opendir(dir.c_str())) {
+		while(struct dirent *ent = readdir(d)) {
+			if(strcmp(ent->d_name, ".") == 0 || strcmp(ent->d_name, "..") == 0) continue;
+			std::string path = dir + "/" + ent->d_name;
+			struct stat st;
+			if(lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+				remove_tree(path);
+			} else {
+				unlink(path.c_str());
+			}
+		}
+		closedir(d);
+	}
+	rmdir(dir.c_str());
+}
+
+}  // namespace
+
 ShowCopy::~ShowCopy()
 {
-	// Only links and the configuration live here; the links are removed,
-	// never followed.
-	if(DIR *dir = opendir(path_.c_str())) {
-		while(struct dirent *ent = readdir(dir)) {
-			if(strcmp(ent->d_name, ".") == 0 || strcmp(ent->d_name, "..") == 0) continue;
-			unlink((path_ + "/" + ent->d_name).c_str());
-		}
-		closedir(dir);
-	}
-	rmdir(path_.c_str());
+	remove_tree(path_);
 }
 
 void ShowCopy::write_config(const std::string &text) const
