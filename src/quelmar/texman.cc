@@ -132,10 +132,14 @@ Texture *get_texture(const char *name)
 		return tex;
 	}
 
-	// The image reader reports a file it cannot open itself.
+	// The image reader reports a file it cannot open or read itself, but
+	// refuses one of no known format without a word.
 	unsigned long w, h;
 	void *img = load_image(name, &w, &h);
-	if(!img) return 0;
+	if(!img) {
+		warning("texman: could not load texture %s", name);
+		return 0;
+	}
 
 	Buffer<unsigned int> pixels;
 	pixels.width = (int)w;

@@ -128,6 +128,8 @@ TEST_F(TextureTest, MissingOrUnreadableImageGivesNull)
 	std::string err = testing::internal::GetCapturedStderr();
 
 	EXPECT_NE(err.find("could not open file missing.png"), std::string::npos) << err;
+	// A file of no known format is named too.
+	EXPECT_TRUE(cap.contains("could not load texture garbage.png"));
 	EXPECT_EQ(find_texture("missing.png"), nullptr);
 	EXPECT_EQ(find_texture("garbage.png"), nullptr);
 }
