@@ -27,7 +27,7 @@
 #include "quelmar/scene.h"
 #include "quelmar/scene_loader.h"
 #include "show_copy.h"
-#include "show_without.h"
+#include "missing_content.h"
 #include "x_display_hold.h"
 
 using ::testing::ExitedWithCode;
@@ -205,34 +205,11 @@ void write_box_scene_without_sphere03(const std::string &dir)
 	ASSERT_NE(f.save(dir + "/data/geom", "cube-traj.3ds"), "");
 }
 
-// In the death-test child: a window, the missing-content directory as the
-// current one, and the part built there.
-template <class P>
-void build_part_in(const std::string &dir)
-{
-	if(chdir(dir.c_str()) == -1) exit(100);
-	set_log_filename((dir + "/quelmar.log").c_str());
-	if(!create_graphics_context(win_w, win_h, false)) exit(101);
-	P part;
-	exit(102);  // not reached when the part ends the program
-}
-
-struct MissingCase {
-	const char *file;     // relative to the show directory
-	void (*replace)(const std::string &dir);  // puts a broken file in its place, or null
-	void (*build)(const std::string &dir);
-	const char *message;  // expected on the standard error stream
-};
-
 class PartsMissingContent : public ::testing::TestWithParam<MissingCase> {};
 
 TEST_P(PartsMissingContent, EndsTheProgramNamingTheFile)
 {
-	GTEST_FLAG_SET(death_test_style, "threadsafe");
-	const MissingCase &c = GetParam();
-	ShowWithout show("parts_a1", c.file);
-	if(c.replace) c.replace(show.path());
-	EXPECT_EXIT(c.build(show.path()), ExitedWithCode(1), c.message);
+	expect_missing_content_exit(GetParam(), "parts_a1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, PartsMissingContent, ::testing::Values(

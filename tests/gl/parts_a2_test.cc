@@ -24,7 +24,7 @@
 #include "quelmar/scene.h"
 #include "quelmar/scene_loader.h"
 #include "show_copy.h"
-#include "show_without.h"
+#include "missing_content.h"
 #include "x_display_hold.h"
 
 using ::testing::ExitedWithCode;
@@ -190,46 +190,25 @@ TEST_F(PartsA2Draw, CreditsRollOnTheDrumWithDesignsGlowingBehind)
 
 // ---- missing content ----
 
-// In the death-test child: a window, the missing-content directory as the
-// current one, and the part built there.
-template <class P>
-void build_part_in(const std::string &dir)
-{
-	if(chdir(dir.c_str()) == -1) exit(100);
-	set_log_filename((dir + "/quelmar.log").c_str());
-	if(!create_graphics_context(win_w, win_h, false)) exit(101);
-	P part;
-	exit(102);  // not reached when the part ends the program
-}
-
-struct MissingCase {
-	const char *file;     // relative to the show directory
-	void (*build)(const std::string &dir);
-	const char *message;  // expected on the standard error stream
-};
-
 class PartsA2MissingContent : public ::testing::TestWithParam<MissingCase> {};
 
 TEST_P(PartsA2MissingContent, EndsTheProgramNamingTheFile)
 {
-	GTEST_FLAG_SET(death_test_style, "threadsafe");
-	const MissingCase &c = GetParam();
-	ShowWithout show("parts_a2", c.file);
-	EXPECT_EXIT(c.build(show.path()), ExitedWithCode(1), c.message);
+	expect_missing_content_exit(GetParam(), "parts_a2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, PartsA2MissingContent, ::testing::Values(
-		MissingCase{"data/geom/flygreets.3ds", build_part_in<GreetsPart>,
+		MissingCase{"data/geom/flygreets.3ds", 0, build_part_in<GreetsPart>,
 			"E: greets: could not load the scene data/geom/flygreets\\.3ds"},
-		MissingCase{"sdr/teapot_p.glsl", build_part_in<GreetsPart>,
+		MissingCase{"sdr/teapot_p.glsl", 0, build_part_in<GreetsPart>,
 			"E: greets: could not build the GPU program from sdr/teapot_v\\.glsl and sdr/teapot_p\\.glsl"},
-		MissingCase{"data/geom/designs.3ds", build_part_in<CreditsPart>,
+		MissingCase{"data/geom/designs.3ds", 0, build_part_in<CreditsPart>,
 			"E: credits: could not load the scene data/geom/designs\\.3ds"},
-		MissingCase{"data/img/credits_blur.png", build_part_in<CreditsPart>,
+		MissingCase{"data/img/credits_blur.png", 0, build_part_in<CreditsPart>,
 			"E: credits: missing texture data/img/credits_blur\\.png"},
-		MissingCase{"sdr/credtxt_v.glsl", build_part_in<CreditsPart>,
+		MissingCase{"sdr/credtxt_v.glsl", 0, build_part_in<CreditsPart>,
 			"E: credits: could not build the GPU program from sdr/credtxt_v\\.glsl and sdr/credtxt_p\\.glsl"},
-		MissingCase{"sdr/gblur_p.glsl", build_part_in<CreditsPart>,
+		MissingCase{"sdr/gblur_p.glsl", 0, build_part_in<CreditsPart>,
 			"E: credits: could not build the GPU program from sdr/design_v\\.glsl and sdr/gblur_p\\.glsl"}));
 
 }  // namespace

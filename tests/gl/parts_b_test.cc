@@ -22,7 +22,7 @@
 #include "part_driver.h"
 #include "quelmar/gfx_context.h"
 #include "show_copy.h"
-#include "show_without.h"
+#include "missing_content.h"
 #include "x_display_hold.h"
 
 using ::testing::ExitedWithCode;
@@ -183,47 +183,23 @@ TEST_F(PartsDraw, CylinderRisesIntoTheUpperHalf)
 
 // ---- missing content ----
 
-// In the death-test child: a window, the missing-content directory as the
-// current one, and the part built there.
-template <class P>
-void build_part_in(const std::string &dir)
-{
-	if(chdir(dir.c_str()) == -1) exit(100);
-	set_log_filename((dir + "/quelmar.log").c_str());
-	if(!create_graphics_context(win_w, win_h, false)) exit(101);
-	// "PAPARIA!" goes to the standard output: put it where the test looks.
-	fflush(stdout);
-	dup2(STDERR_FILENO, STDOUT_FILENO);
-	P part;
-	exit(102);  // not reached when the part ends the program
-}
-
-struct MissingCase {
-	const char *file;     // relative to the show directory
-	void (*build)(const std::string &dir);
-	const char *message;  // expected on the standard error stream
-};
-
 class PartsMissingContent : public ::testing::TestWithParam<MissingCase> {};
 
 TEST_P(PartsMissingContent, EndsTheProgramNamingTheFile)
 {
-	GTEST_FLAG_SET(death_test_style, "threadsafe");
-	const MissingCase &c = GetParam();
-	ShowWithout show("parts_b", c.file);
-	EXPECT_EXIT(c.build(show.path()), ExitedWithCode(1), c.message);
+	expect_missing_content_exit(GetParam(), "parts_b");
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, PartsMissingContent, ::testing::Values(
-		MissingCase{"data/curves/qtrz.curve", build_part_in<IntroPart>,
+		MissingCase{"data/curves/qtrz.curve", 0, build_part_in<IntroPart>,
 			"E: .*data/curves/qtrz\\.curve"},
-		MissingCase{"sdr/tunnel_p.glsl", build_part_in<TunnelPart>,
+		MissingCase{"sdr/tunnel_p.glsl", 0, build_part_in<TunnelPart>,
 			"E: .*sdr/tunnel_p\\.glsl"},
-		MissingCase{"data/curves/design01", build_part_in<DCurvePart>,
+		MissingCase{"data/curves/design01", 0, build_part_in<DCurvePart>,
 			"E: .*data/curves/design01.*PAPARIA!"},
-		MissingCase{"data/img/refmap2.png", build_part_in<CylPart>,
+		MissingCase{"data/img/refmap2.png", 0, build_part_in<CylPart>,
 			"E: cyl: missing texture data/img/refmap2\\.png"},
-		MissingCase{"sdr/cyl_v.glsl", build_part_in<CylPart>,
+		MissingCase{"sdr/cyl_v.glsl", 0, build_part_in<CylPart>,
 			"E: .*sdr/cyl_v\\.glsl"}));
 
 }  // namespace
