@@ -27,8 +27,6 @@
 #include "missing_content.h"
 #include "x_display_hold.h"
 
-using ::testing::ExitedWithCode;
-
 namespace {
 
 // Windows open and close one after another, here and in death-test
