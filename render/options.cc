@@ -77,27 +77,6 @@ bool parse_int(const char *str, int lo, int hi, int *out)
 	return true;
 }
 
-// Digits with an optional fraction; nothing else (no sign, no exponent).
-bool parse_decimal(const char *str, double *out)
-{
-	const char *p = str;
-	bool digits = false;
-	while(*p >= '0' && *p <= '9') {
-		p++;
-		digits = true;
-	}
-	if(*p == '.') {
-		p++;
-		while(*p >= '0' && *p <= '9') {
-			p++;
-			digits = true;
-		}
-	}
-	if(!digits || *p) return false;
-	*out = atof(str);
-	return true;
-}
-
 int bad(const char *what, const char *arg, const char *expected)
 {
 	fprintf(stderr, "vendra-render: invalid %s \"%s\": %s\n", what, arg, expected);
@@ -106,28 +85,6 @@ int bad(const char *what, const char *arg, const char *expected)
 }
 
 }  // namespace
-
-long parse_time_arg(const char *str)
-{
-	std::string s = str;
-	double sec, min = 0.0;
-	size_t colon = s.find(':');
-	if(s.size() > 2 && s.compare(s.size() - 2, 2, "ms") == 0) {
-		int ms;
-		if(!parse_int(s.substr(0, s.size() - 2).c_str(), 0, 1000000000, &ms)) return -1;
-		if(s[0] < '0' || s[0] > '9') return -1;
-		return ms;
-	}
-	if(colon != std::string::npos) {
-		if(!parse_decimal(s.substr(0, colon).c_str(), &min) || min != floor(min)) return -1;
-		if(!parse_decimal(s.substr(colon + 1).c_str(), &sec) || sec >= 60.0) return -1;
-	} else if(!parse_decimal(str, &sec)) {
-		return -1;
-	}
-	double msec = (min * 60.0 + sec) * 1000.0;
-	if(msec > 1e9) return -1;
-	return lround(msec);
-}
 
 int parse_options(int argc, char **argv, RenderOptions *opt)
 {

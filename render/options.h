@@ -2,6 +2,7 @@
 #ifndef RENDER_OPTIONS_H_
 #define RENDER_OPTIONS_H_
 
+#include "common/time_arg.h"
 #include <string>
 #include <vector>
 
@@ -30,8 +31,5 @@ struct RenderOptions {
 // argument.
 int parse_options(int argc, char **argv, RenderOptions *opt);
 
-// Reads a time: seconds ("12", "12.5"), minutes and seconds ("1:02.5") or
-// milliseconds ("12500ms"). Returns -1 when the text is none of these.
-long parse_time_arg(const char *str);
 
 #endif  // RENDER_OPTIONS_H_

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "director.h"
 #include "fxwt/fxwt.h"
 #include "quelmar/camera.h"
 #include "quelmar/screen_capture.h"
@@ -28,6 +29,7 @@ void show_foo()
 
 void key_handler(int key)
 {
+	if(director_key(key)) return;
 	switch(key) {
 	case 27:
 	case 'q':

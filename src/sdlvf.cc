@@ -9,6 +9,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include "common/log.h"
+#include "common/timer.h"
 
 namespace {
 
@@ -55,6 +56,20 @@ struct CallbackState {
 	int curr;  // logical stream being decoded, -1 before the first read
 };
 CallbackState cb;
+
+// How far the callback has handed the track to the device, for the demo
+// clock. Written by the callback, which SDL runs under the audio lock, and
+// read or reset by the main thread under that lock.
+struct Progress {
+	long long handed_frames;  // track frames handed out since the last seek
+	long long base_frames;    // track frame where that counting began
+	double at_ms;             // monotonic time of the last callback
+	bool valid;               // a callback has handed samples since the seek
+};
+Progress progress;
+int frame_bytes = 4;        // bytes per frame of the open stream
+long stream_rate = 44100;   // frames per second of the open stream
+const int device_frames = 2048;  // the device's buffer, in frames
 
 void audio_callback(void *, Uint8 *stream, int len)
 {
@@ -112,6 +127,11 @@ void audio_callback(void *, Uint8 *stream, int len)
 	if(written < len) {
 		memset(stream + written, 0, len - written);
 	}
+	if(written > 0) {
+		progress.handed_frames += written / frame_bytes;
+		progress.at_ms = monotonic_msec();
+		progress.valid = true;
+	}
 }
 
 // Opens the device for the current logical stream and starts it.
@@ -128,7 +148,9 @@ int open_device()
 	spec.freq = (int)vi->rate;
 	spec.format = AUDIO_S16LSB;
 	spec.channels = (Uint8)vi->channels;
-	spec.samples = 2048;
+	spec.samples = device_frames;
+	frame_bytes = 2 * vi->channels;
+	stream_rate = vi->rate;
 	spec.callback = audio_callback;
 	spec.userdata = 0;
 	// No obtained spec: SDL converts to whatever the hardware takes.
@@ -187,6 +209,7 @@ int sdlvf_init(const char *fname)
 	audio_reopen = 0;
 	reopen_error = 0;
 	reset_callback_state();
+	progress = Progress();
 
 	int res = open_device();
 	if(res != SDLVF_PLAYING) {
@@ -219,8 +242,35 @@ int sdlvf_seek(double seconds)
 	int res = ov_time_seek_lap(&audio_vf, seconds);
 	// Samples held back for a pending reopen came from before the seek.
 	cb.buflen = 0;
+	// The clock waits for the first callback after the seek.
+	progress = Progress();
+	progress.base_frames = ov_pcm_tell(&audio_vf);
+	// A seek back from the end plays again.
+	audio_stopped = 0;
+	cb.stopped = 0;
 	SDL_UnlockAudio();
 	return res;
+}
+
+void sdlvf_pause(bool pause)
+{
+	if(device_open) {
+		SDL_PauseAudio(pause ? 1 : 0);
+	}
+}
+
+bool sdlvf_progress(dsys::AudioProgress *out)
+{
+	if(!decoder_open || !device_open || audio_stopped || reopen_error) return false;
+	SDL_LockAudio();
+	Progress p = progress;
+	SDL_UnlockAudio();
+	double frame_ms = 1000.0 / (double)stream_rate;
+	out->valid = p.valid;
+	out->handed_ms = (double)(p.base_frames + p.handed_frames) * frame_ms;
+	out->buffered_ms = device_frames * frame_ms;
+	out->at_ms = p.at_ms;
+	return true;
 }
 
 void sdlvf_done()

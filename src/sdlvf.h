@@ -11,6 +11,8 @@
 #ifndef SDLVF_H_
 #define SDLVF_H_
 
+#include "dsys/demo_clock.h"
+
 // Result codes of sdlvf_init and sdlvf_check; sdlvf_strerror gives the text.
 enum {
 	SDLVF_PLAYING = 0,
@@ -36,6 +38,12 @@ int sdlvf_check();
 // (OV_EINVAL when no music is open).
 int sdlvf_seek(double seconds);
 
+// Pauses or resumes the audio device; nothing when none is open.
+void sdlvf_pause(bool pause);
+// What the demo clock needs to follow the music: how far into the track
+// the device has been given samples, how much it still holds, and when.
+// False when no music plays (none open, ended, or the device failed).
+bool sdlvf_progress(dsys::AudioProgress *out);
 // Closes the audio device and the decoder; harmless when nothing is open.
 void sdlvf_done();
 

@@ -4,13 +4,18 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include <SDL/SDL.h>
 
+#include "common/file_use.h"
 #include "common/fps_counter.h"
 #include "common/log.h"
+#include "common/time_arg.h"
 #include "common/timer.h"
+#include "director.h"
 #include "dsys/dsys.h"
 #include "dsys/fx.h"
 #include "events.h"
@@ -30,28 +35,65 @@
 #include "sdlvf.h"
 
 bool play_music = true;
+bool director_mode = false;
+long start_at_msec = 0;
+const char *cue_fname = "data/tunesmithy_music.cues";
 const char *music_fname = "data/tunesmithy_music.ogg";
 const char *title_str = "Torvaskel / QTRZ - Glimmerex 2007";
 
 namespace {
 
 std::vector<dsys::Part *> parts;  // the parts of the show, in construction order; owned here
+std::vector<std::set<std::string>> part_files;  // the files each part's loaders read
 Timer timer;      // wall clock for the frame-rate display only
 FpsCounter fps;
+unsigned long last_frame_time;  // demo time of the last frame drawn
+
+// The show's order: box, plat, intro, tunnel, dcurve, cyl, greets, credits.
+dsys::Part *(*const part_makers[])() = {
+	[]() -> dsys::Part * { return new BoxPart; },
+	[]() -> dsys::Part * { return new PlatPart; },
+	[]() -> dsys::Part * { return new IntroPart; },
+	[]() -> dsys::Part * { return new TunnelPart; },
+	[]() -> dsys::Part * { return new DCurvePart; },
+	[]() -> dsys::Part * { return new CylPart; },
+	[]() -> dsys::Part * { return new GreetsPart; },
+	[]() -> dsys::Part * { return new CreditsPart; },
+};
+const size_t part_count = sizeof part_makers / sizeof *part_makers;
+
+void note_part_file(const char *path, void *files)
+{
+	((std::set<std::string>*)files)->insert(path);
+}
+
+bool music_progress(dsys::AudioProgress *out)
+{
+	return sdlvf_progress(out);
+}
+
+int usage_error(const char *what, const char *arg)
+{
+	fprintf(stderr, "%s: %s\n", what, arg);
+	return 1;
+}
 
 }  // namespace
 
+dsys::Part *build_show_part(size_t index, std::set<std::string> *files)
+{
+	if(index >= part_count) return 0;
+	if(files) set_file_use_observer(note_part_file, files);
+	dsys::Part *part = part_makers[index]();
+	set_file_use_observer(0, 0);
+	return part;
+}
+
 void create_parts(std::vector<dsys::Part *> *out)
 {
-	// The show's order: box, plat, intro, tunnel, dcurve, cyl, greets, credits.
-	out->push_back(new BoxPart);
-	out->push_back(new PlatPart);
-	out->push_back(new IntroPart);
-	out->push_back(new TunnelPart);
-	out->push_back(new DCurvePart);
-	out->push_back(new CylPart);
-	out->push_back(new GreetsPart);
-	out->push_back(new CreditsPart);
+	for(size_t i = 0; i < part_count; i++) {
+		out->push_back(build_show_part(i, 0));
+	}
 }
 
 int vendra_main(int argc, char **argv)
@@ -59,14 +101,28 @@ int vendra_main(int argc, char **argv)
 	for(int i = 1; i < argc; i++) {
 		const char *arg = argv[i];
 		if(arg[0] != '-' || strlen(arg) != 2) {
-			fprintf(stderr, "unexpected argument: %s\n", arg);
-			return 1;
+			return usage_error("unexpected argument", arg);
 		}
-		if(arg[1] != 'm') {
-			fprintf(stderr, "invalid option: %s\n", arg);
-			return 1;
+		switch(arg[1]) {
+		case 'm':
+			play_music = !play_music;
+			break;
+		case 'd':
+			director_mode = true;
+			break;
+		case 't':
+			if(i + 1 >= argc) {
+				return usage_error("missing time after", arg);
+			}
+			if((start_at_msec = parse_time_arg(argv[++i])) < 0) {
+				fprintf(stderr, "invalid time: %s (seconds 12.5, minutes and seconds 1:02.5, "
+						"or milliseconds 12500ms)\n", argv[i]);
+				return 1;
+			}
+			break;
+		default:
+			return usage_error("invalid option", arg);
 		}
-		play_music = !play_music;
 	}
 
 	if(!init()) {
@@ -102,7 +158,10 @@ bool init()
 	flip();
 
 	set_scene_data_path("data/img");
-	create_parts(&parts);
+	part_files.assign(part_count, std::set<std::string>());
+	for(size_t i = 0; i < part_count; i++) {
+		parts.push_back(build_show_part(i, &part_files[i]));
+	}
 	for(dsys::Part *part : parts) {
 		dsys::add_part(part);
 		info("adding part: %s", part->get_name());
@@ -110,9 +169,21 @@ bool init()
 
 	dsys::start_demo();
 
-	if(play_music && sdlvf_init(music_fname) != 0) {
-		error("could not open music: %s", music_fname);
+	bool music = false;
+	if(play_music) {
+		if(sdlvf_init(music_fname) != 0) {
+			error("could not open music: %s", music_fname);
+		} else {
+			music = true;
+		}
 	}
+	// The clock follows the music from its first sample; both start here.
+	dsys::set_audio_source(music ? music_progress : 0);
+	if(director_mode) {
+		DirectorSetup setup = {&parts, &part_files, build_show_part, music, cue_fname, "."};
+		director_start(setup);
+	}
+	if(start_at_msec > 0) show_seek((unsigned long)start_at_msec, true);
 
 	timer_reset(&timer);
 	timer_start(&timer);
@@ -125,11 +196,18 @@ void update_gfx()
 	if(play_music) {
 		sdlvf_check();
 	}
-	if(dsys::update_graphics() == -1) {
-		exit(0);
+	unsigned long t = dsys::get_demo_time();
+	int res = dsys::update_graphics();
+	if(res == -1) {
+		if(!director_active()) exit(0);
+		director_show_ended(last_frame_time > t ? last_frame_time : t);
+	} else if(res == 0) {
+		last_frame_time = t;
 	}
 
-	if(fps_frame_proc(&fps, timer_getmsec(&timer))) {
+	if(director_active()) {
+		director_frame(monotonic_msec());
+	} else if(fps_frame_proc(&fps, timer_getmsec(&timer))) {
 		fprintf(stderr, "fps: %f\r", fps.fps);
 	}
 }

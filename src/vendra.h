@@ -2,6 +2,10 @@
 #ifndef VENDRA_H_
 #define VENDRA_H_
 
+#include <stddef.h>
+
+#include <set>
+#include <string>
 #include <vector>
 
 namespace dsys { class Part; }
@@ -23,8 +27,13 @@ void clean_up();
 // Builds the parts of the show in their order and appends them to `out`.
 // A part whose content is missing ends the program.
 void create_parts(std::vector<dsys::Part *> *out);
+// Builds the part at index of the show's order (null past the last),
+// adding the files its loaders read to `files` when it is not null.
+dsys::Part *build_show_part(size_t index, std::set<std::string> *files);
 
 extern bool play_music;          // whether the music track is played ("-m" toggles)
+extern bool director_mode;       // "-d": pause, seek, loop and live reload
+extern long start_at_msec;       // "-t TIME": where the show starts
 extern const char *music_fname;  // path of the music track
 extern const char *title_str;    // window title
 

@@ -19,6 +19,13 @@ long sys_get_msec()
 	return (int32_t)(uint32_t)msec;
 }
 
+double monotonic_msec()
+{
+	struct timespec now;
+	clock_gettime(CLOCK_MONOTONIC, &now);
+	return (double)now.tv_sec * 1000.0 + (double)now.tv_nsec / 1e6;
+}
+
 namespace {
 
 // The reading of a running timer; may be negative.

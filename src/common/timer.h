@@ -17,6 +17,9 @@ enum { TIMER_RUNNING = 0, TIMER_STOPPED = 1, TIMER_RESET = 2 };
 
 // Milliseconds since the first call (which returns 0).
 long sys_get_msec();
+// The monotonic clock in milliseconds with a fraction, from an arbitrary
+// origin that every caller in the process shares.
+double monotonic_msec();
 
 void timer_reset(Timer *timer);
 // Runs on from the reading shown when stopped (0 after a reset).

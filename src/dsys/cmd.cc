@@ -161,6 +161,60 @@ bool command(CommandType type, const char *name, const char **args)
 	return ftbl[cmd_id](name, args ? args : no_args);
 }
 
+bool check_command(CommandType type, const char *name, const char **args,
+		std::set<std::string> *names, std::string *why)
+{
+	if(!args) args = no_args;
+	const char *keyword = type >= 0 ? cmd_symb[type] : "?";
+	if(type == CMD_END) {
+		if(name) *why = "END takes no arguments";
+		return !name;
+	}
+	if(!name) {
+		*why = std::string(keyword) + " needs " + (type == CMD_FX ? "an effect" : "a part name");
+		return false;
+	}
+	if(type == CMD_FX) {
+		dsys::ImageFx *fx = create_effect(name);
+		if(!fx) {
+			*why = std::string("unknown effect ") + name;
+			return false;
+		}
+		bool ok = fx->parse_script_args(args);
+		delete fx;
+		if(!ok) *why = std::string("invalid arguments to effect ") + name;
+		return ok;
+	}
+	if(!names->count(name)) {
+		*why = std::string(keyword) + ": no part named " + name;
+		return false;
+	}
+	dsys::RenderTarget target;
+	switch(type) {
+	case CMD_RENAME_PART:
+		if(!args[0]) {
+			*why = "RENAME_PART needs a new name";
+			return false;
+		}
+		names->insert(args[0]);
+		return true;
+	case CMD_SET_RTARGET:
+		if(!args[0] || !parse_target(args[0], &target)) {
+			*why = "SET_RTARGET needs fb or t0 to t3";
+			return false;
+		}
+		return true;
+	case CMD_SET_CLEAR:
+		if(!args[0] || (strcmp(args[0], "true") != 0 && strcmp(args[0], "false") != 0)) {
+			*why = "SET_CLEAR needs true or false";
+			return false;
+		}
+		return true;
+	default:
+		return true;
+	}
+}
+
 void destroy_effects()
 {
 	for(dsys::ImageFx *fx : script_effects) {

@@ -3,6 +3,9 @@
 #ifndef DSYS_CMD_H_
 #define DSYS_CMD_H_
 
+#include <set>
+#include <string>
+
 #include "dsys/script.h"
 
 namespace cmd {
@@ -17,6 +20,12 @@ void register_commands();
 // unknown or an argument is invalid. A type without a handler is a
 // programming error that ends the process.
 bool command(CommandType type, const char *name, const char **args);
+
+// Checks a command without running it: the part it names is among names
+// (a RENAME_PART adds its new name there), its target, flag or effect
+// arguments are well formed. False with why when not.
+bool check_command(CommandType type, const char *name, const char **args,
+		std::set<std::string> *names, std::string *why);
 
 // Takes the effects that FX commands scheduled out of the demo system's
 // list and destroys them; effects added by other code are left alone.

@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "common/log.h"
 #include "common/timer.h"
+#include "dsys/demo_clock.h"
 #include "dsys/cmd.h"
 #include "dsys/fx.h"
 #include "dsys/script.h"
@@ -39,8 +42,33 @@ PartMap running;  // running parts under the name they were started with
 
 DemoScript *ds;
 bool demo_running;
-Timer timer;      // the demo clock
+DemoClock clock;  // the demo clock
 char script_fname[256] = "demoscript";
+// The script being run, as read when the demo started or last reloaded: a
+// broken edit of the file on disk leaves it running.
+std::string script_text;
+
+// Where the clock's time comes from: the monotonic clock and, while music
+// plays, the music's progress.
+double (*now_source)() = monotonic_msec;
+AudioProgressSource audio_source;
+
+// While a script command runs, the demo time it sees is its own line's
+// time, so parts start where the script puts them whatever the frame rate,
+// and a seek rebuilds the same state as playing. While a frame is drawn it
+// is the frame's time, which every part and effect of the frame shares.
+// -1: none, the clock is read.
+long time_override = -1;
+
+// How every registered part was when the demo started, so that a seek can
+// undo what the script has done to names, targets and clear flags.
+struct PartState {
+	std::string name;
+	Part *part;
+	RenderTarget target;
+	bool clear;
+};
+std::vector<PartState> initial_parts;
 
 // Sequence rendering: the demo time is seq_time, which advances by seq_dt
 // per frame, and the frames are saved in seq_dir. The working directory
@@ -68,6 +96,117 @@ void close_demo_script()
 {
 	close_script(ds);
 	ds = 0;
+}
+
+// The whole file into text; false after logging when it cannot be read.
+bool read_script_file(const char *fname, std::string *text)
+{
+	FILE *fp = fopen(fname, "r");
+	struct stat st;
+	if(!fp || fstat(fileno(fp), &st) == -1 || S_ISDIR(st.st_mode)) {
+		error("could not open demo script %s: %s", fname, fp ? strerror(EISDIR) : strerror(errno));
+		if(fp) fclose(fp);
+		return false;
+	}
+	text->clear();
+	char buf[4096];
+	size_t n;
+	while((n = fread(buf, 1, sizeof buf, fp)) > 0) {
+		text->append(buf, n);
+	}
+	bool ok = !ferror(fp);
+	fclose(fp);
+	if(!ok) error("could not read demo script %s", fname);
+	return ok;
+}
+
+void remember_initial_parts()
+{
+	initial_parts.clear();
+	for(PartMap::iterator it = parts.begin(); it != parts.end(); ++it) {
+		Part *p = it->second;
+		initial_parts.push_back({it->first, p, p->get_target(), p->get_clear()});
+	}
+}
+
+// Stops every part and gives each back the name, target and clear flag it
+// had when the demo started; script effects are dropped.
+void restore_initial_parts()
+{
+	while(!running.empty()) {
+		Part *p = running.begin()->second;
+		running.erase(running.begin());
+		p->stop();
+	}
+	cmd::destroy_effects();
+	for(PartState &ps : initial_parts) {
+		Part *p = ps.part;
+		if(!p) continue;
+		for(PartMap::iterator it = parts.begin(); it != parts.end();) {
+			if(it->second == p) {
+				it = parts.erase(it);
+			} else {
+				++it;
+			}
+		}
+		if(!p->get_name() || ps.name != p->get_name()) p->set_name(ps.name.c_str());
+		p->set_target(ps.target);
+		p->set_clear(ps.clear);
+		parts[ps.name] = p;
+	}
+}
+
+}  // namespace
+
+int run_due_commands(unsigned long t)
+{
+	if(!demo_running) return -1;
+	Command cmd;
+	int res;
+	unsigned long prev = 0;
+	while((res = get_next_command(ds, &cmd, t)) == 0) {
+		// A line without a time runs where it stands in the file.
+		unsigned long at = cmd.time > prev ? cmd.time : prev;
+		prev = at;
+		const char *name = cmd.argc > 0 ? cmd.argv[0] : 0;
+		const char **args = cmd.argc > 0 ? (const char**)cmd.argv + 1 : 0;
+		time_override = (long)at;
+		if(!cmd::command(cmd.type, name, args)) {
+			error("error in demoscript command execution!");
+		}
+		time_override = -1;
+		free_command(&cmd);
+		if(!demo_running) return -1;
+	}
+	return res == 1 ? 0 : -1;
+}
+
+namespace {
+
+// Runs the kept script from its start again up to t, on parts given back
+// their starting state.
+bool restart_at(unsigned long t)
+{
+	close_demo_script();
+	restore_initial_parts();
+	if(!(ds = open_script_text(script_fname, script_text.c_str()))) {
+		demo_running = false;
+		return false;
+	}
+	clock.seek((double)t, now_source());
+	if(run_due_commands(t) < 0) {
+		// The script ends at or before t.
+		end_demo();
+		return false;
+	}
+	return true;
+}
+
+double clock_reading()
+{
+	AudioProgress audio;
+	bool music = audio_source && audio_source(&audio);
+	return clock.read(now_source(), music ? &audio : 0);
 }
 
 }  // namespace
@@ -105,7 +244,7 @@ bool init()
 		}
 	}
 
-	timer_reset(&timer);
+	clock.start(now_source());
 	set_demo_script("demoscript");
 	cmd::register_commands();
 	return true;
@@ -126,13 +265,107 @@ void clean_up()
 bool start_demo()
 {
 	end_demo();
-	if(!(ds = open_script(script_fname))) {
+	if(!read_script_file(script_fname, &script_text)) {
 		return false;
 	}
-	timer_reset(&timer);
-	timer_start(&timer);
+	if(!(ds = open_script_text(script_fname, script_text.c_str()))) {
+		return false;
+	}
+	remember_initial_parts();
+	clock.start(now_source());
 	demo_running = true;
 	return true;
+}
+
+bool seek_demo(unsigned long t)
+{
+	if(!demo_running || seq_render) return false;
+	return restart_at(t);
+}
+
+bool rerun_demo(unsigned long t)
+{
+	if(seq_render || script_text.empty()) return false;
+	demo_running = true;
+	return restart_at(t);
+}
+
+unsigned long script_length()
+{
+	DemoScript *scan = open_script_text(script_fname, script_text.c_str());
+	unsigned long last = 0;
+	Command cmd;
+	while(scan && get_next_command(scan, &cmd, (unsigned long)-1) == 0) {
+		if(cmd.time > last) last = cmd.time;
+		free_command(&cmd);
+	}
+	close_script(scan);
+	return last;
+}
+
+bool check_script(const char *text, std::string *problem)
+{
+	DemoScript *check = open_script_text(script_fname, text);
+	if(!check) {
+		*problem = "out of memory";
+		return false;
+	}
+	std::set<std::string> names;
+	for(PartState &ps : initial_parts) names.insert(ps.name);
+	for(PartMap::iterator it = parts.begin(); it != parts.end(); ++it) names.insert(it->first);
+
+	bool ok = true;
+	Command cmd;
+	// Invalid lines are skipped by the reader, which keeps the first.
+	while(ok && !check->bad_line && get_next_command(check, &cmd, (unsigned long)-1) == 0) {
+		long line = check->line;
+		const char *name = cmd.argc > 0 ? cmd.argv[0] : 0;
+		const char **args = cmd.argc > 0 ? (const char**)cmd.argv + 1 : 0;
+		std::string why;
+		if(!cmd::check_command(cmd.type, name, args, &names, &why)) {
+			*problem = "line " + std::to_string(line) + ": " + why;
+			ok = false;
+		}
+		free_command(&cmd);
+	}
+	if(ok && check->bad_line) {
+		*problem = "line " + std::to_string(check->bad_line) + ": " + check->bad_reason;
+		ok = false;
+	}
+	close_script(check);
+	return ok;
+}
+
+bool reload_script(const char *text, std::string *problem)
+{
+	if(!check_script(text, problem)) return false;
+	script_text = text;
+	if(demo_running && !seq_render) {
+		seek_demo(get_demo_time());
+	}
+	return true;
+}
+
+void set_paused(bool pause)
+{
+	clock.set_paused(pause, now_source());
+}
+
+bool is_paused()
+{
+	return clock.is_paused();
+}
+
+void set_clock_sources(double (*now)(), AudioProgressSource audio)
+{
+	now_source = now ? now : monotonic_msec;
+	audio_source = audio;
+	clock.seek(0, now_source());
+}
+
+void set_audio_source(AudioProgressSource audio)
+{
+	audio_source = audio;
 }
 
 bool render_demo(int fps, const char *dir)
@@ -146,9 +379,11 @@ bool render_demo(int fps, const char *dir)
 		error("render_demo: cannot get the current directory: %s", strerror(errno));
 		return false;
 	}
-	if(!(ds = open_script(script_fname))) {
+	if(!read_script_file(script_fname, &script_text)
+			|| !(ds = open_script_text(script_fname, script_text.c_str()))) {
 		return false;
 	}
+	remember_initial_parts();
 
 	struct stat st;
 	if(stat(dir, &st) == -1 && mkdir(dir, 0770) == -1) {
@@ -191,7 +426,8 @@ const char *get_demo_script()
 
 unsigned long get_demo_time()
 {
-	return seq_render ? seq_time : timer_getmsec(&timer);
+	if(time_override >= 0) return (unsigned long)time_override;
+	return seq_render ? seq_time : (unsigned long)clock_reading();
 }
 
 int update_graphics()
@@ -200,24 +436,9 @@ int update_graphics()
 
 	unsigned long t = get_demo_time();
 
-	// Every due command runs before the frame, in file order, at the same t.
-	Command cmd;
-	int res;
-	while((res = get_next_command(ds, &cmd, t)) == 0) {
-		const char *name = cmd.argc > 0 ? cmd.argv[0] : 0;
-		const char **args = cmd.argc > 0 ? (const char**)cmd.argv + 1 : 0;
-		if(!cmd::command(cmd.type, name, args)) {
-			error("error in demoscript command execution!");
-		}
-		free_command(&cmd);
-		if(!demo_running) break;
-	}
-
-	if(res == 1 && demo_running) {
-		clear(Color(0, 0, 0, 1));
-		clear_zbuffer_stencil(1.0, 0);
-		update_running_parts();
-		apply_image_fx(t);
+	// Every due command runs before the frame, in file order.
+	if(run_due_commands(t) == 0 && demo_running) {
+		draw_frame(t, true);
 		if(seq_render) {
 			capture_sequence_frame();
 			seq_time += seq_dt;
@@ -228,6 +449,26 @@ int update_graphics()
 
 	end_demo();
 	return -1;
+}
+
+void draw_frame(unsigned long t, bool effects)
+{
+	time_override = (long)t;
+	clear(Color(0, 0, 0, 1));
+	clear_zbuffer_stencil(1.0, 0);
+	update_running_parts();
+	if(effects) apply_image_fx(t);
+	time_override = -1;
+}
+
+std::string running_names()
+{
+	std::string names;
+	for(PartMap::iterator it = running.begin(); it != running.end(); ++it) {
+		if(!names.empty()) names += "+";
+		names += it->first;
+	}
+	return names;
 }
 
 void update_running_parts()
@@ -244,6 +485,15 @@ void add_part(Part *part)
 		return;
 	}
 	parts[part->get_name()] = part;
+	// A part built again in place of one the demo started with takes its
+	// place there.
+	for(PartState &ps : initial_parts) {
+		if(!ps.part && ps.name == part->get_name()) {
+			ps.part = part;
+			ps.target = part->get_target();
+			ps.clear = part->get_clear();
+		}
+	}
 }
 
 void remove_part(Part *part)
@@ -299,6 +549,9 @@ void use_rt_tex(RenderTarget t)
 
 void forget_part(Part *part)
 {
+	for(PartState &ps : initial_parts) {
+		if(ps.part == part) ps.part = 0;
+	}
 	for(PartMap *map : {&parts, &running}) {
 		for(PartMap::iterator it = map->begin(); it != map->end();) {
 			if(it->second == part) {

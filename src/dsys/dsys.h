@@ -9,6 +9,9 @@
 #ifndef DSYS_DSYS_H_
 #define DSYS_DSYS_H_
 
+#include <string>
+
+#include "dsys/demo_clock.h"
 #include "dsys/part.h"
 #include "math/matrix.h"
 
@@ -47,6 +50,41 @@ bool render_demo(int fps, const char *dir);
 // Leaves the sequence directory and, while the demo runs, closes the
 // script and marks the demo ended.
 void end_demo();
+// Rebuilds the show as playing from 0 to t leaves it: every part stopped
+// and given back its starting name, target and clear flag, the script's
+// effects dropped, then every script line due at t run at its own time,
+// and the clock set to t. False when the demo is not running (or renders a
+// sequence), or when the script ends at or before t, which ends the demo.
+bool seek_demo(unsigned long t);
+// The time of the script's last line: where the show ends.
+unsigned long script_length();
+// Runs the demo again after it has ended (or before it started, from the
+// script last read), as seek_demo does.
+bool rerun_demo(unsigned long t);
+// Pauses or resumes the demo clock.
+void set_paused(bool pause);
+bool is_paused();
+
+// Checks a script's text as a whole before it is run: every line readable,
+// every command known, every part it names registered (or renamed so by an
+// earlier line), every target, flag and effect well formed. False with the
+// first problem as "line N: why".
+bool check_script(const char *text, std::string *problem);
+// Replaces the running script with text when it checks out, and rebuilds
+// the show at the current time as a seek does. False with the problem
+// (see check_script) otherwise; the previous script then runs on.
+bool reload_script(const char *text, std::string *problem);
+
+// Where the demo clock's time comes from. now: the monotonic clock in
+// milliseconds (null for the system's). audio: reports the music's
+// progress while it plays, false when there is none; the clock then
+// follows the sample being heard (see demo_clock.h). Setting them moves
+// the clock to 0.
+typedef bool (*AudioProgressSource)(AudioProgress *out);
+void set_clock_sources(double (*now)(), AudioProgressSource audio);
+// Only the music's side, keeping the clock's reading.
+void set_audio_source(AudioProgressSource audio);
+
 // Replaces the script file name; longer names are cut at 255 characters.
 void set_demo_script(const char *fname);
 const char *get_demo_script();
@@ -58,6 +96,17 @@ unsigned long get_demo_time();
 // 0 when a frame was drawn, 1 when the demo is not running (nothing is
 // drawn) and -1 when the demo has just ended.
 int update_graphics();
+// Draws the frame at demo time t, as the frame routine does, without
+// running commands or presenting it: the screen cleared, the running parts,
+// and the image effects when asked. Every part sees t as the demo time.
+void draw_frame(unsigned long t, bool effects);
+// The names the running parts run under, in drawing order, joined by '+'.
+std::string running_names();
+// The first half of the frame routine: runs every script command due at
+// t, in file order, each seeing its own line's time as the demo time.
+// Returns 0 when the next command is not due yet, -1 when the script has
+// ended or an END ran (or the demo does not run).
+int run_due_commands(unsigned long t);
 // Calls update_graphics of every running part, in byte-wise order of the
 // names they were started under (step two of the frame).
 void update_running_parts();
@@ -80,7 +129,9 @@ void stop_part(Part *part);
 Part *get_running(const char *name);
 
 // Takes the part out of the part table and the running set under every
-// name it is entered with; the destructor of Part calls it.
+// name it is entered with; the destructor of Part calls it. A part added
+// later under a name the demo started with takes the forgotten one's place
+// for seeks.
 void forget_part(Part *part);
 
 // Binds tex[t] on texture unit 0 with tex_mat[t] as its texture matrix;

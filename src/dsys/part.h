@@ -46,6 +46,8 @@ public:
 	void set_name(const char *name);
 	// Null for a nameless part.
 	const char *get_name() const { return name; }
+	RenderTarget get_target() const { return target; }
+	bool get_clear() const { return clear; }
 
 	// By name, byte-wise; a part without a name sorts first.
 	bool operator<(const Part &other) const;

@@ -92,6 +92,15 @@ unsigned long parse_time(char **pos, const char *line_start)
 	return t;
 }
 
+// Keeps the first invalid line of the script and why, for a caller that
+// checks a script before running it.
+void note_bad_line(DemoScript *ds, const char *fmt, const char *arg)
+{
+	if(ds->bad_line) return;
+	ds->bad_line = ds->line;
+	snprintf(ds->bad_reason, sizeof ds->bad_reason, fmt, arg);
+}
+
 int find_keyword(const char *word)
 {
 	for(int i = 0; cmd_symb[i]; i++) {
@@ -167,10 +176,33 @@ DemoScript *open_script(const char *fname)
 	return ds;
 }
 
+DemoScript *open_script_text(const char *name, const char *text)
+{
+	// fmemopen refuses an empty buffer; an empty line reads the same.
+	size_t len = strlen(text);
+	char *copy = strdup(len ? text : "\n");
+	DemoScript *ds = (DemoScript*)calloc(1, sizeof *ds);
+	char *name_copy = strdup(name ? name : "(script)");
+	FILE *fp = copy ? fmemopen(copy, strlen(copy), "r") : 0;
+	if(!ds || !name_copy || !fp) {
+		error("could not open demo script %s: out of memory", name ? name : "(script)");
+		if(fp) fclose(fp);
+		free(copy);
+		free(ds);
+		free(name_copy);
+		return 0;
+	}
+	ds->fname = name_copy;
+	ds->file = fp;
+	ds->text = copy;
+	return ds;
+}
+
 void close_script(DemoScript *ds)
 {
 	if(!ds) return;
 	fclose(ds->file);
+	free(ds->text);
 	free(ds->fname);
 	free(ds->line_buf);
 	free(ds);
@@ -198,6 +230,7 @@ int get_next_command(DemoScript *ds, Command *cmd, unsigned long now)
 		unsigned long time = parse_time(&ptr, ds->line_buf);
 		if(!*ptr) {
 			fprintf(stderr, "Skipping invalid line %ld: %s\n", ds->line, text);
+			note_bad_line(ds, "no command after the time: %s", text);
 			drop_line(ds);
 			continue;
 		}
@@ -212,6 +245,7 @@ int get_next_command(DemoScript *ds, Command *cmd, unsigned long now)
 		int type = find_keyword(keyword);
 		if(type < 0) {
 			fprintf(stderr, "Skipping invalid line %ld: Unrecognized command %s\n", ds->line, keyword);
+			note_bad_line(ds, "unrecognized command %s", keyword);
 			drop_line(ds);
 			continue;
 		}

@@ -39,6 +39,9 @@ struct DemoScript {
 	char *line_buf;   // the current line, whole; empty when none is pending
 	size_t line_cap;  // bytes allocated for line_buf
 	long line;        // lines read so far, for messages
+	char *text;       // the script's text when read from memory, else null
+	long bad_line;    // the first line skipped as invalid, 0 for none
+	char bad_reason[256];  // why that line was skipped
 };
 
 // One parsed command. The reader allocates argv; free it with free_command.
@@ -51,6 +54,9 @@ struct Command {
 
 // Opens a script for reading; null (after logging why) when it cannot.
 DemoScript *open_script(const char *fname);
+// Opens a script held in memory (a copy of text is kept); name is used in
+// messages. Null after logging when memory runs out.
+DemoScript *open_script_text(const char *name, const char *text);
 // Closes the file and frees the record; a null script is ignored.
 void close_script(DemoScript *ds);
 

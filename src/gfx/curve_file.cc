@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "common/file_use.h"
 #include "common/log.h"
 
 namespace {
@@ -159,6 +160,7 @@ const char *type_name(const Curve *curve)
 
 Curve *load_curve(const char *path)
 {
+	note_file_use(path);
 	FILE *fp = fopen(path, "r");
 	if(!fp) {
 		error("failed to open file %s", path);

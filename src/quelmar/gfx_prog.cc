@@ -12,9 +12,39 @@
 
 using namespace quelmar_state;
 
+namespace {
+
+std::set<GfxProg*> programs;  // every GfxProg alive
+
+// The program object's link status and log.
+bool link_status(unsigned int id, std::string *log)
+{
+	GLint status = 0, len = 0;
+	glext::glGetObjectParameteriv(id, GL_OBJECT_LINK_STATUS_ARB, &status);
+	glext::glGetObjectParameteriv(id, GL_OBJECT_INFO_LOG_LENGTH_ARB, &len);
+	log->clear();
+	if(len > 0) {
+		std::vector<char> buf(len + 1);
+		glext::glGetInfoLog(id, len + 1, 0, buf.data());
+		buf[len] = 0;
+		// Drivers end the log with a newline; the log adds its own.
+		*log = buf.data();
+		while(!log->empty() && (log->back() == '\n' || log->back() == ' ')) log->pop_back();
+	}
+	return status != 0;
+}
+
+}  // namespace
+
+const std::set<GfxProg*> &GfxProg::all_programs()
+{
+	return programs;
+}
+
 GfxProg::GfxProg(unsigned int vertex_shader, unsigned int pixel_shader)
 	: prog_id(0), linked(false), update_handler(0)
 {
+	programs.insert(this);
 	if(!sys_caps.shader_objects) return;
 
 	prog_id = glext::glCreateProgramObject();
@@ -24,6 +54,7 @@ GfxProg::GfxProg(unsigned int vertex_shader, unsigned int pixel_shader)
 
 GfxProg::~GfxProg()
 {
+	programs.erase(this);
 	if(!sys_caps.shader_objects || !prog_id) return;
 
 	for(unsigned int sdr : attached_shaders) {
@@ -46,19 +77,8 @@ void GfxProg::link()
 
 	glext::glLinkProgram(prog_id);
 
-	GLint status = 0, len = 0;
-	glext::glGetObjectParameteriv(prog_id, GL_OBJECT_LINK_STATUS_ARB, &status);
-	glext::glGetObjectParameteriv(prog_id, GL_OBJECT_INFO_LOG_LENGTH_ARB, &len);
-
 	std::string log;
-	if(len > 0) {
-		std::vector<char> buf(len + 1);
-		glext::glGetInfoLog(prog_id, len + 1, 0, buf.data());
-		buf[len] = 0;
-		// Drivers end the log with a newline; the log adds its own.
-		log = buf.data();
-		while(!log.empty() && (log.back() == '\n' || log.back() == ' ')) log.pop_back();
-	}
+	bool status = link_status(prog_id, &log);
 
 	if(status) {
 		if(log.empty()) {
@@ -73,7 +93,68 @@ void GfxProg::link()
 			error("linking failed: %s", log.c_str());
 		}
 	}
-	linked = status != 0;
+	linked = status;
+}
+
+bool GfxProg::uses_shader(unsigned int shader) const
+{
+	for(unsigned int sdr : attached_shaders) {
+		if(sdr == shader) return true;
+	}
+	return false;
+}
+
+bool GfxProg::relink_replacing(unsigned int old_shader, unsigned int new_shader, const char *source)
+{
+	if(!sys_caps.shader_objects || !uses_shader(old_shader)) return false;
+
+	unsigned int id = glext::glCreateProgramObject();
+	std::list<unsigned int> shaders;
+	for(unsigned int sdr : attached_shaders) {
+		shaders.push_back(sdr == old_shader ? new_shader : sdr);
+		glext::glAttachObject(id, shaders.back());
+	}
+	glext::glLinkProgram(id);
+	std::string log;
+	if(!link_status(id, &log)) {
+		error("%s: linking failed, the previous program stays: %s", source,
+				log.empty() ? "no log" : log.c_str());
+		for(unsigned int sdr : shaders) glext::glDetachObject(id, sdr);
+		glext::glDeleteObject(id);
+		return false;
+	}
+
+	for(unsigned int sdr : attached_shaders) glext::glDetachObject(prog_id, sdr);
+	glext::glDeleteObject(prog_id);
+	prog_id = id;
+	attached_shaders = shaders;
+	linked = true;
+	for(const auto &u : uniforms) set_again(u.first, u.second);
+	glext::glUseProgramObject(0);
+	return true;
+}
+
+void GfxProg::remember(const char *name, int kind, const float *f, int i)
+{
+	Uniform &u = uniforms[name];
+	u.kind = kind;
+	for(int k = 0; k < kind; k++) u.f[k] = f[k];
+	u.i = i;
+}
+
+void GfxProg::set_again(const std::string &name, const Uniform &u)
+{
+	glext::glUseProgramObject(prog_id);
+	int loc = glext::glGetUniformLocation(prog_id, name.c_str());
+	if(loc == -1) return;
+	switch(u.kind) {
+	case 0: glext::glUniform1i(loc, u.i); break;
+	case 1: glext::glUniform1f(loc, u.f[0]); break;
+	case 2: glext::glUniform2f(loc, u.f[0], u.f[1]); break;
+	case 3: glext::glUniform3f(loc, u.f[0], u.f[1], u.f[2]); break;
+	case 4: glext::glUniform4f(loc, u.f[0], u.f[1], u.f[2], u.f[3]); break;
+	default: glext::glUniformMatrix4fv(loc, 1, GL_FALSE, u.f); break;
+	}
 }
 
 unsigned int GfxProg::get_id()
@@ -101,6 +182,7 @@ bool GfxProg::set_parameter(const char *name, int val)
 {
 	int loc = begin_parameter(name);
 	if(loc != -1) glext::glUniform1i(loc, val);
+	if(loc != -1) remember(name, 0, 0, val);
 	if(sys_caps.shader_objects) glext::glUseProgramObject(0);
 	return loc != -1;
 }
@@ -109,6 +191,7 @@ bool GfxProg::set_parameter(const char *name, float val)
 {
 	int loc = begin_parameter(name);
 	if(loc != -1) glext::glUniform1f(loc, val);
+	if(loc != -1) remember(name, 1, &val, 0);
 	if(sys_caps.shader_objects) glext::glUseProgramObject(0);
 	return loc != -1;
 }
@@ -117,6 +200,7 @@ bool GfxProg::set_parameter(const char *name, const Vector2 &val)
 {
 	int loc = begin_parameter(name);
 	if(loc != -1) glext::glUniform2f(loc, val.x, val.y);
+	if(loc != -1) remember(name, 2, &val.x, 0);
 	if(sys_caps.shader_objects) glext::glUseProgramObject(0);
 	return loc != -1;
 }
@@ -125,6 +209,7 @@ bool GfxProg::set_parameter(const char *name, const Vector3 &val)
 {
 	int loc = begin_parameter(name);
 	if(loc != -1) glext::glUniform3f(loc, val.x, val.y, val.z);
+	if(loc != -1) remember(name, 3, &val.x, 0);
 	if(sys_caps.shader_objects) glext::glUseProgramObject(0);
 	return loc != -1;
 }
@@ -133,6 +218,7 @@ bool GfxProg::set_parameter(const char *name, const Vector4 &val)
 {
 	int loc = begin_parameter(name);
 	if(loc != -1) glext::glUniform4f(loc, val.x, val.y, val.z, val.w);
+	if(loc != -1) remember(name, 4, &val.x, 0);
 	if(sys_caps.shader_objects) glext::glUseProgramObject(0);
 	return loc != -1;
 }
@@ -142,6 +228,11 @@ bool GfxProg::set_parameter(const char *name, const Matrix4x4 &val)
 	int loc = begin_parameter(name);
 	// The engine's matrices are row-major: OpenGL transposes them.
 	if(loc != -1) glext::glUniformMatrix4fv(loc, 1, GL_TRUE, val.opengl_matrix());
+	if(loc != -1) {
+		// Kept column-major, as OpenGL takes it without transposing.
+		Matrix4x4 t = val.transposed();
+		remember(name, 16, t.opengl_matrix(), 0);
+	}
 	if(sys_caps.shader_objects) glext::glUseProgramObject(0);
 	return loc != -1;
 }

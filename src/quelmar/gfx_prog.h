@@ -12,6 +12,9 @@
 #define QUELMAR_GFX_PROG_H_
 
 #include <list>
+#include <map>
+#include <set>
+#include <string>
 
 #include "math/matrix.h"
 #include "math/vector.h"
@@ -54,7 +57,27 @@ public:
 	bool set_parameter(const char *name, const Vector4 &val);
 	bool set_parameter(const char *name, const Matrix4x4 &val);
 
+	bool uses_shader(unsigned int shader) const;
+	// Links a new program object with `new_shader` in place of
+	// `old_shader` and, when that links, puts it in place of the old one
+	// and sets again every uniform set so far. False, with the program left
+	// as it was, when it does not link; the linker's log is logged naming
+	// `source`.
+	bool relink_replacing(unsigned int old_shader, unsigned int new_shader, const char *source);
+	// Every program alive, for reloading shaders.
+	static const std::set<GfxProg*> &all_programs();
+
 private:
+	// The last value of a uniform set by name, kept for a relink.
+	struct Uniform {
+		int kind;      // how many floats (1 to 4, 16), or 0 for an int
+		float f[16];
+		int i;
+	};
+	std::map<std::string, Uniform> uniforms;
+	void remember(const char *name, int kind, const float *f, int i);
+	void set_again(const std::string &name, const Uniform &u);
+
 	unsigned int prog_id;
 	std::list<unsigned int> attached_shaders;
 	bool linked;

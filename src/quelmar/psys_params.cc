@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "common/config_file.h"
+#include "common/file_use.h"
 #include "common/log.h"
 #include "gfx/curve_file.h"
 #include "quelmar/texman.h"
@@ -154,6 +155,7 @@ namespace psys {
 
 bool load_particle_sys_params(const char *fname, ParticleSysParams *psp)
 {
+	note_file_use(fname);
 	set_parser_state(PS_AssignmentSymbol, ':');
 	set_parser_state(PS_CommentSymbol, '#');
 	if(load_config_file(fname) == -1) {

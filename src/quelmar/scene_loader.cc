@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_use.h"
 #include "common/log.h"
 #include "quelmar/object.h"
 #include "quelmar/ply.h"
@@ -448,6 +449,7 @@ const char *tex_path(const char *name)
 
 Scene *load_scene(const char *file)
 {
+	note_file_use(file);
 	Lib3dsFile *file3ds = file ? load_3ds(file) : 0;
 	if(!file3ds) {
 		error("%s: could not load %s", "load_scene", file ? file : "(null)");
@@ -468,6 +470,7 @@ Scene *load_scene(const char *file)
 TriMesh *load_mesh(const char *file, const char *name)
 {
 	if(!file) return 0;
+	note_file_use(file);
 
 	Lib3dsFile *file3ds = name ? load_3ds(file) : 0;
 	if(!file3ds) {

@@ -12,6 +12,7 @@
 #include <GL/glext.h>
 
 #include "common/log.h"
+#include "quelmar/gfx_prog.h"
 #include "quelmar/glext.h"
 #include "quelmar/hash_table.h"
 #include "quelmar/render_state.h"
@@ -65,7 +66,11 @@ void init_sdr_man()
 	shaders->set_data_destructor(delete_object);
 }
 
-unsigned int add_shader_string(const char *code, int kind, const char *name)
+namespace {
+
+// Compiles the source and, when asked, registers the shader under name.
+// Returns the handle, or 0 after logging the compiler's message.
+unsigned int compile_shader(const char *code, int kind, const char *name, bool register_it)
 {
 	init_sdr_man();
 	const char *sname = name ? name : "(unnamed)";
@@ -115,11 +120,21 @@ unsigned int add_shader_string(const char *code, int kind, const char *name)
 		info("%s compiled: %s", sname, log.c_str());
 	}
 
-	shaders->insert(name ? std::string(name) : anonymous_name(), sdr);
+	if(register_it) shaders->insert(name ? std::string(name) : anonymous_name(), sdr);
 	return sdr;
 }
 
-unsigned int add_shader_file(const char *path, int kind)
+}  // namespace
+
+unsigned int add_shader_string(const char *code, int kind, const char *name)
+{
+	return compile_shader(code, kind, name, true);
+}
+
+namespace {
+
+// The whole shader file into src; false after logging.
+bool read_shader_source(const char *path, std::vector<char> *src)
 {
 	FILE *fp = fopen(path, "r");
 	if(!fp) {
@@ -146,12 +161,55 @@ unsigned int add_shader_file(const char *path, int kind)
 	rewind(fp);
 	if(size < 0) size = 0;
 
-	std::vector<char> src(size + 1);
-	size_t count = fread(src.data(), 1, size, fp);
-	src[count] = 0;
+	src->assign(size + 1, 0);
+	size_t count = fread(src->data(), 1, size, fp);
+	(*src)[count] = 0;
 	fclose(fp);
+	return true;
+}
 
+}  // namespace
+
+unsigned int add_shader_file(const char *path, int kind)
+{
+	std::vector<char> src;
+	if(!read_shader_source(path, &src)) return 0;
 	return add_shader_string(src.data(), kind, path);
+}
+
+int reload_shader_file(const char *path)
+{
+	Pair<std::string, unsigned int> *entry = shaders && path ? shaders->find(path) : 0;
+	if(!entry) return 0;
+	unsigned int old_sdr = entry->val;
+
+	GLint kind = 0;
+	glext::glGetObjectParameteriv(old_sdr, GL_OBJECT_SUBTYPE_ARB, &kind);
+	std::vector<char> src;
+	if(!read_shader_source(path, &src)) return -1;
+	unsigned int new_sdr = compile_shader(src.data(), kind, path, false);
+	if(!new_sdr) {
+		error("%s: the previous shader stays", path);
+		return -1;
+	}
+
+	int users = 0, relinked = 0;
+	for(GfxProg *prog : GfxProg::all_programs()) {
+		if(!prog->uses_shader(old_sdr)) continue;
+		users++;
+		if(prog->relink_replacing(old_sdr, new_sdr, path)) relinked++;
+	}
+	if(users > 0 && relinked == 0) {
+		// Nothing takes the new shader: later programs get the old one too.
+		glext::glDeleteObject(new_sdr);
+		return -1;
+	}
+	// Programs that could not take it keep the old object attached, which
+	// OpenGL keeps alive until it is detached.
+	entry->val = new_sdr;
+	glext::glDeleteObject(old_sdr);
+	info("%s reloaded (%d of %d programs relinked)", path, relinked, users);
+	return relinked == users ? 1 : -1;
 }
 
 unsigned int get_shader(const char *path, int kind)

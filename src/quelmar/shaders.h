@@ -29,6 +29,13 @@ unsigned int add_shader_file(const char *path, int kind);
 // registered, so a later request tries again.
 unsigned int get_shader(const char *path, int kind);
 
+// Compiles the shader file registered under path again and relinks every
+// program that uses it. Returns 1 when all took the new source, 0 when no
+// shader is registered under path, and -1 when the file does not compile
+// (the previous shader stays everywhere) or some program does not link
+// with it (that program keeps the previous one); the compiler's or
+// linker's log is logged with the path.
+int reload_shader_file(const char *path);
 // Deletes every registered shader and empties the manager; a later request
 // starts a new table.
 void destroy_shaders();

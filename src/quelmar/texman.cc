@@ -349,3 +349,27 @@ const Buffer<unsigned int> &gen_undef_image(int w, int h)
 	}
 	return undef_pbuf;
 }
+
+int reload_texture_file(const char *name)
+{
+	Texture *tex = find_texture(name);
+	if(!tex) return 0;
+	if(tex->get_type() != TEX_DIM_2D || is_cubemap(name)) {
+		warning("texman: %s is a cube map, which is not reloaded; restart to see the change", name);
+		return -1;
+	}
+	unsigned long w, h;
+	void *img = load_image(name, &w, &h);
+	if(!img) {
+		warning("texman: could not reload texture %s; the previous picture stays", name);
+		return -1;
+	}
+	Buffer<unsigned int> pixels;
+	pixels.width = (int)w;
+	pixels.height = (int)h;
+	pixels.data = copy_pixels(img, w, h);
+	free_image(img);
+	tex->set_pixel_data(pixels);
+	info("texman: %s reloaded", name);
+	return 1;
+}

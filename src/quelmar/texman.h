@@ -33,6 +33,11 @@ Texture *find_texture(const char *name);
 // for a null name or a failed load (nothing is registered then).
 Texture *get_texture(const char *name);
 
+// Loads the image file registered under name again into the same texture,
+// so everything that uses it shows the new picture. Returns 1 when done, 0
+// when no texture of that name is registered, -1 after a warning when the
+// file cannot be read (the previous picture stays) or names a cube map.
+int reload_texture_file(const char *name);
 // Textures stay in the manager until shutdown; this does nothing.
 void remove_texture(Texture *tex);
 

@@ -33,8 +33,7 @@ public:
 	void update_graphics() override { drawn.push_back(get_name() ? get_name() : "(null)"); }
 	void stop() override { ++stops; }
 
-	dsys::RenderTarget get_target() const { return target; }
-	bool get_clear() const { return clear; }
+	unsigned long started() const { return start_time; }
 
 	int stops = 0;
 
@@ -374,6 +373,155 @@ TEST_F(DsysTest, SequenceRenderingRefusesBadFrameRatesAndDirectories)
 	EXPECT_FALSE(dsys::render_demo(25, (dir + "/no/such/dir").c_str()));
 	EXPECT_EQ(cwd(), start_dir);
 	EXPECT_EQ(dsys::update_graphics(), 1);
+}
+
+// ---- seeking, the kept script and reloading it ----
+
+double fake_now;
+double read_fake_now() { return fake_now; }
+
+class SeekTest : public DsysTest {
+protected:
+	void SetUp() override
+	{
+		DsysTest::SetUp();
+		fake_now = 0;
+		dsys::set_clock_sources(read_fake_now, 0);
+		dsys::add_part(&box);
+		dsys::add_part(&cyl);
+	}
+	void TearDown() override
+	{
+		dsys::set_clock_sources(0, 0);
+		DsysTest::TearDown();
+	}
+
+	// Plays the script frame by frame to t, as the frame routine does
+	// (without drawing, which needs a display).
+	void play_to(unsigned long t)
+	{
+		while(fake_now < t) {
+			fake_now += 40;
+			if(fake_now > t) fake_now = t;
+			dsys::run_due_commands(dsys::get_demo_time());
+		}
+	}
+
+	TestPart cyl{"cyl"};
+};
+
+const char *seek_script =
+	"0 START_PART box\n"
+	"0 SET_RTARGET box t1\n"
+	"1000 RENAME_PART box cube\n"
+	"1000 SET_CLEAR cyl true\n"
+	"1500 START_PART cyl\n"
+	"2000 END_PART box\n"
+	"3000 START_PART cube\n"
+	"9000 END\n";
+
+TEST_F(SeekTest, PartsStartAtTheirScriptTimeWhateverTheFrame)
+{
+	write_script("1000 START_PART box\n9000 END\n");
+	ASSERT_TRUE(dsys::start_demo());
+	fake_now = 1234;
+	EXPECT_EQ(dsys::run_due_commands(dsys::get_demo_time()), 0);
+	EXPECT_EQ(box.started(), 1000u);
+}
+
+TEST_F(SeekTest, SeekingForwardOrBackLeavesWhatPlayingLeaves)
+{
+	struct State {
+		std::string name;
+		bool box_runs, cyl_runs;
+		dsys::RenderTarget box_target;
+		bool cyl_clear;
+		unsigned long box_start;
+		bool operator==(const State &o) const
+		{
+			return name == o.name && box_runs == o.box_runs && cyl_runs == o.cyl_runs &&
+				box_target == o.box_target && cyl_clear == o.cyl_clear && box_start == o.box_start;
+		}
+	};
+	auto state = [&]() {
+		return State{box.get_name(), dsys::get_running("box") == &box || dsys::get_running("cube") == &box,
+			dsys::get_running("cyl") == &cyl, box.get_target(), cyl.get_clear(), box.started()};
+	};
+
+	write_script(seek_script);
+	const unsigned long times[] = {500, 1200, 1700, 2500, 3500};
+	std::vector<State> played;
+	ASSERT_TRUE(dsys::start_demo());
+	for(unsigned long t : times) {
+		play_to(t);
+		played.push_back(state());
+	}
+	// Backward from the end, then forward from the start, each a jump.
+	for(int pass = 0; pass < 2; pass++) {
+		for(int k = 0; k < 5; k++) {
+			int i = pass == 0 ? 4 - k : k;
+			SCOPED_TRACE(testing::Message() << "pass " << pass << ", time " << times[i]);
+			ASSERT_TRUE(dsys::seek_demo(times[i]));
+			EXPECT_EQ(dsys::get_demo_time(), times[i]);
+			EXPECT_TRUE(state() == played[i]) << "name " << box.get_name();
+		}
+	}
+	EXPECT_STREQ(dsys::get_demo_script(), (dir + "/demoscript").c_str());
+	EXPECT_EQ(dsys::script_length(), 9000u);
+	// Past the end the script has ended.
+	EXPECT_FALSE(dsys::seek_demo(9500));
+}
+
+TEST_F(SeekTest, PauseHoldsTheTimeAndSeekingKeepsItPaused)
+{
+	write_script(seek_script);
+	ASSERT_TRUE(dsys::start_demo());
+	play_to(1200);
+	dsys::set_paused(true);
+	fake_now += 5000;
+	EXPECT_EQ(dsys::get_demo_time(), 1200u);
+	dsys::seek_demo(2500);
+	fake_now += 100;
+	EXPECT_EQ(dsys::get_demo_time(), 2500u);
+	dsys::set_paused(false);
+	fake_now += 100;
+	EXPECT_EQ(dsys::get_demo_time(), 2600u);
+}
+
+TEST_F(SeekTest, ABrokenScriptIsRefusedWithItsLineAndThePreviousRunsOn)
+{
+	write_script(seek_script);
+	ASSERT_TRUE(dsys::start_demo());
+	play_to(1200);
+
+	struct Case { const char *text, *problem; } cases[] = {
+		{"0 START_PART box\n500 FLY box\n", "line 2: unrecognized command FLY"},
+		{"0 START_PART box\n\n700\n", "line 3: no command after the time"},
+		{"0 START_PART nosuch\n", "line 1: START_PART: no part named nosuch"},
+		{"0 SET_RTARGET box t9\n", "line 1: SET_RTARGET needs fb or t0 to t3"},
+		{"0 SET_CLEAR box yes\n", "line 1: SET_CLEAR needs true or false"},
+		{"0 FX sparkle 0 10\n", "line 1: unknown effect sparkle"},
+		{"0 END now\n", "line 1: END takes no arguments"},
+	};
+	for(const Case &c : cases) {
+		std::string problem;
+		EXPECT_FALSE(dsys::reload_script(c.text, &problem)) << c.text;
+		EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+	}
+	// The previous script runs on, at the same time.
+	EXPECT_EQ(dsys::get_demo_time(), 1200u);
+	EXPECT_EQ(dsys::get_running("box"), &box);
+	EXPECT_STREQ(box.get_name(), "cube");
+
+	// A good one takes over where the show is: renamed parts are checked
+	// under both names.
+	std::string problem;
+	EXPECT_TRUE(dsys::reload_script("0 RENAME_PART box cube\n0 START_PART cube\n"
+			"1100 START_PART cyl\n9000 END\n", &problem)) << problem;
+	EXPECT_EQ(dsys::get_demo_time(), 1200u);
+	EXPECT_EQ(dsys::get_running("cyl"), &cyl);
+	EXPECT_EQ(cyl.started(), 1100u);
+	EXPECT_EQ(box.started(), 0u);
 }
 
 TEST(BestTexSize, LargestPowerOfTwoWithinLimits)

@@ -1,0 +1,147 @@
+// How far the show's picture is from its sound: plays the whole show with
+// music on SDL's disk audio driver, whose output file grows as the device
+// plays, and compares the demo time of every frame with the audio position
+// seen from that file. A thread watches the file's size every millisecond:
+// the driver writes a buffer and then plays it for the buffer's length, so
+// the position at a moment is where the last buffer written begins plus the
+// time since it was written. Prints the largest and typical differences.
+//
+//     cd build/show && SDL_AUDIODRIVER=disk ../bench/clock_drift [WxH]
+//
+// The driver must play in real time: SDL_DISKAUDIODELAY is set to the
+// length of one buffer unless given.
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include <SDL/SDL.h>
+
+#include "common/log.h"
+#include "common/timer.h"
+#include "dsys/dsys.h"
+#include "quelmar/gfx_context.h"
+#include "quelmar/scene_loader.h"
+#include "sdlvf.h"
+#include "vendra.h"
+
+namespace {
+
+const int rate = 44100;
+const int frame_bytes = 4;          // 16-bit stereo
+const int device_frames = 2048;
+
+struct Growth {
+	double at_ms;
+	long long bytes;
+};
+
+std::atomic<bool> watching{true};
+std::vector<Growth> growth;
+
+void watch_file(const char *path)
+{
+	long long last = -1;
+	while(watching) {
+		struct stat st;
+		if(stat(path, &st) == 0 && st.st_size != last) {
+			last = st.st_size;
+			growth.push_back({monotonic_msec(), (long long)st.st_size});
+		}
+		usleep(500);
+	}
+}
+
+// Track milliseconds being heard at monotonic time t, from the file's growth.
+bool audio_position(double t, double *pos)
+{
+	auto it = std::upper_bound(growth.begin(), growth.end(), t,
+			[](double v, const Growth &g) { return v < g.at_ms; });
+	if(it == growth.begin()) return false;
+	const Growth &g = *(it - 1);
+	double buffer_ms = device_frames * 1000.0 / rate;
+	double start = (double)(g.bytes / frame_bytes - device_frames) * 1000.0 / rate;
+	if(start < 0) return false;  // before the first buffer
+	*pos = start + std::min(t - g.at_ms, buffer_ms);
+	return true;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+	const char *out = "/tmp/vendra_clock_drift.raw";
+	setenv("SDL_AUDIODRIVER", "disk", 0);
+	setenv("SDL_DISKAUDIOFILE", out, 1);
+	char delay[16];
+	snprintf(delay, sizeof delay, "%d", device_frames * 1000 / rate);
+	setenv("SDL_DISKAUDIODELAY", delay, 0);
+	unlink(out);
+
+	int w = 640, h = 480;
+	if(argc > 1 && sscanf(argv[1], "%dx%d", &w, &h) != 2) {
+		fprintf(stderr, "usage: clock_drift [WIDTHxHEIGHT]\n");
+		return 2;
+	}
+	if(!create_graphics_context(w, h, false)) return 1;
+	set_verbosity(1);
+	set_scene_data_path("data/img");
+	std::vector<dsys::Part *> parts;
+	create_parts(&parts);
+	for(dsys::Part *p : parts) dsys::add_part(p);
+	if(!dsys::start_demo()) return 1;
+	std::thread watcher(watch_file, out);
+	if(sdlvf_init(music_fname) != 0) {
+		fprintf(stderr, "clock_drift: no music\n");
+		return 1;
+	}
+	dsys::set_audio_source(sdlvf_progress);
+
+	std::vector<std::pair<double, unsigned long>> frames;  // monotonic, demo time
+	for(;;) {
+		SDL_Event ev;
+		while(SDL_PollEvent(&ev)) {
+		}
+		sdlvf_check();
+		if(dsys::update_graphics() == -1) break;
+		frames.push_back({monotonic_msec(), dsys::get_demo_time()});
+	}
+	sdlvf_done();
+	watching = false;
+	watcher.join();
+
+	std::vector<double> diffs;
+	for(const auto &f : frames) {
+		double pos;
+		// Only while the music plays: after its end the clock runs alone.
+		if(audio_position(f.first, &pos) && f.first < growth.back().at_ms) {
+			diffs.push_back(f.second - pos);
+		}
+	}
+	if(diffs.empty()) {
+		fprintf(stderr, "clock_drift: no frame while the music played\n");
+		return 1;
+	}
+	std::vector<double> mag(diffs.size());
+	for(size_t i = 0; i < diffs.size(); i++) mag[i] = fabs(diffs[i]);
+	std::sort(mag.begin(), mag.end());
+	double sum = 0;
+	for(double d : diffs) sum += d;
+	printf("frames compared: %zu over %.1f s of music\n", diffs.size(),
+			(growth.back().at_ms - growth.front().at_ms) / 1000.0);
+	printf("demo time - audio position: mean %+.2f ms, median |d| %.2f ms, 99th percentile |d| %.2f ms, "
+			"largest |d| %.2f ms\n", sum / diffs.size(), mag[mag.size() / 2],
+			mag[(size_t)(mag.size() * 0.99)], mag.back());
+	printf("one frame at 60 fps is 16.67 ms: %s\n", mag.back() <= 16.67 ? "within" : "EXCEEDED");
+
+	for(dsys::Part *p : parts) delete p;
+	destroy_graphics_context();
+	return 0;
+}

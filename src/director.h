@@ -1,0 +1,51 @@
+// Director mode: the show as a tool to work in. Space pauses picture and
+// music together; Left/Right jump a bar, Page Up/Page Down a section, Home
+// to the start (the grid comes from the music's cue file); 'l' marks a
+// loop, marks its end and loops, and ends it; Shift+'l' loops the current
+// section; 'r' reloads everything. Files of the show directory that change
+// on disk are taken up at once, keeping the show's time. The window title
+// and the console line show the time, bar.beat, section, running parts and
+// frame rate.
+#ifndef DIRECTOR_H_
+#define DIRECTOR_H_
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace dsys { class Part; }
+
+// Builds part `index` of the show again (after the old one was deleted),
+// recording the files its loaders read into `files`.
+typedef dsys::Part *(*PartBuilder)(size_t index, std::set<std::string> *files);
+
+struct DirectorSetup {
+	std::vector<dsys::Part *> *parts;                  // the show's parts, owned by the caller
+	std::vector<std::set<std::string>> *part_files;    // files each part's loaders read
+	PartBuilder rebuild;
+	bool music;                  // whether music plays (and so follows seeks and pauses)
+	const char *cue_file;        // the music's cue file
+	const char *watch_dir;       // the show directory, watched for changes
+};
+
+void director_start(const DirectorSetup &setup);
+bool director_active();
+
+// Moves picture and music to show time t, as playing from 0 to t would
+// leave them; warm: also gives particle systems a past of a second and a
+// half. Usable in either mode once the demo runs.
+void show_seek(unsigned long t, bool warm);
+
+// The director's keys; false for a key that is not one of them.
+bool director_key(int key);
+// After every frame: loops, reloads, the title and the console line.
+// frame_ms: monotonic time of the frame.
+void director_frame(double frame_ms);
+// The script has ended: stay at its end, paused, instead of exiting.
+void director_show_ended(unsigned long end_ms);
+
+// Takes up changed files of the show directory (paths relative to it):
+// the script, shaders, images, curves, particle descriptions, scenes.
+void director_reload(const std::vector<std::string> &changed);
+
+#endif  // DIRECTOR_H_
