@@ -146,9 +146,10 @@ TEST_F(DsysGlTest, SequenceOfFramesFollowsTheScript)
 	ASSERT_TRUE(getcwd(dir, sizeof dir));
 	EXPECT_STREQ(dir, start_dir);
 
-	// Each frame's local times; "a" restarted at 249.
+	// Each frame's local times; "a" restarted at 200, the time its line
+	// gives, though the first frame after that is at 249.
 	EXPECT_EQ(b.times, std::vector<unsigned long>({0, 83, 166, 249, 332, 415, 498}));
-	EXPECT_EQ(a.times, std::vector<unsigned long>({0, 83, 166, 0, 83, 166, 249}));
+	EXPECT_EQ(a.times, std::vector<unsigned long>({0, 83, 166, 49, 132, 215, 298}));
 
 	std::vector<std::string> shots = screenshots("frames");
 	ASSERT_EQ(shots.size(), 7u);
