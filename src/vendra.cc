@@ -183,6 +183,14 @@ bool init()
 		DirectorSetup setup = {&parts, &part_files, build_show_part, music, cue_fname, "."};
 		director_start(setup);
 	}
+	unsigned long show_end = dsys::script_length();
+	if(!director_mode && show_end > 0 && (unsigned long)start_at_msec >= show_end) {
+		char at[32], end[32];
+		format_show_time((unsigned long)start_at_msec, at, sizeof at);
+		format_show_time(show_end, end, sizeof end);
+		fprintf(stderr, "start time %s is past the end of the show (%s)\n", at, end);
+		exit(1);
+	}
 	if(start_at_msec > 0) show_seek((unsigned long)start_at_msec, true);
 
 	timer_reset(&timer);

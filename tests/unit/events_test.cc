@@ -136,6 +136,13 @@ TEST_F(CommandLineTest, EachMTogglesTheMusic)
 	play_music = true;
 	EXPECT_EQ(run_main({"-m", "-m"}), -1);
 	EXPECT_TRUE(play_music);
+
+	// The director's options are taken, and start-up goes on to the config.
+	EXPECT_EQ(run_main({"-d", "-t", "1:16.8"}), -1);
+	EXPECT_TRUE(director_mode);
+	EXPECT_EQ(start_at_msec, 76800);
+	director_mode = false;
+	start_at_msec = 0;
 }
 
 TEST_F(CommandLineTest, WrongArgumentsStopBeforeStartUp)
@@ -148,11 +155,22 @@ TEST_F(CommandLineTest, WrongArgumentsStopBeforeStartUp)
 		{"m", "unexpected argument: m\n"},
 		{"-", "unexpected argument: -\n"},
 		{"-mm", "unexpected argument: -mm\n"},
+		{"-t", "missing time after: -t\n"},
+		{"-t 1:75", "invalid time: 1:75 (seconds 12.5, minutes and seconds 1:02.5, or milliseconds 12500ms)\n"},
 	};
 	for(const Case &c : cases) {
 		SCOPED_TRACE(c.arg);
 		testing::internal::CaptureStderr();
-		EXPECT_EQ(run_main({"-m", c.arg}), 1);
+		// "-t VALUE" is two arguments.
+		std::string arg = c.arg;
+		size_t space = arg.find(' ');
+		if(space == std::string::npos) {
+			EXPECT_EQ(run_main({"-m", c.arg}), 1);
+		} else {
+			std::string value = arg.substr(space + 1);
+			arg.resize(space);
+			EXPECT_EQ(run_main({"-m", arg.c_str(), value.c_str()}), 1);
+		}
 		EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
 	}
 	EXPECT_FALSE(cap_.contains("config"));  // init never ran
