@@ -11,6 +11,8 @@
 // The driver must play in real time: SDL_DISKAUDIODELAY is set to the
 // length of one buffer unless given.
 #include <math.h>
+#include <pthread.h>
+#include <sched.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -48,6 +50,11 @@ std::vector<Growth> growth;
 
 void watch_file(const char *path)
 {
+	// A watcher that the scheduler holds back would see the file grow late
+	// and blame the clock: it runs ahead of the show where it may.
+	struct sched_param sp;
+	sp.sched_priority = sched_get_priority_min(SCHED_FIFO);
+	pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp);
 	long long last = -1;
 	while(watching) {
 		struct stat st;
@@ -118,12 +125,19 @@ int main(int argc, char **argv)
 	watcher.join();
 
 	std::vector<double> diffs;
+	FILE *table = getenv("CLOCK_DRIFT_TABLE") ? fopen(getenv("CLOCK_DRIFT_TABLE"), "w") : 0;
 	for(const auto &f : frames) {
 		double pos;
 		// Only while the music plays: after its end the clock runs alone.
 		if(audio_position(f.first, &pos) && f.first < growth.back().at_ms) {
 			diffs.push_back(f.second - pos);
+			if(table) fprintf(table, "%.3f %lu %.3f\n", f.first, f.second, pos);
 		}
+	}
+	if(table) {
+		fprintf(table, "# growth\n");
+		for(const Growth &g : growth) fprintf(table, "%.3f %lld\n", g.at_ms, g.bytes);
+		fclose(table);
 	}
 	if(diffs.empty()) {
 		fprintf(stderr, "clock_drift: no frame while the music played\n");

@@ -76,10 +76,9 @@ void set_paused(bool pause)
 {
 	if(pause == dsys::is_paused()) return;
 	unsigned long t = dsys::get_demo_time();
-	if(setup.music) {
-		if(!pause) sdlvf_seek(t / 1000.0);  // the picture may have moved meanwhile
-		sdlvf_pause(pause);
-	}
+	// Without music these do nothing.
+	if(!pause) sdlvf_seek(t / 1000.0);  // the picture may have moved meanwhile
+	sdlvf_pause(pause);
 	dsys::set_paused(pause);
 	info("director: %s at %s", pause ? "paused" : "playing", time_text(t).c_str());
 }
@@ -256,7 +255,7 @@ void show_seek(unsigned long t, bool warm)
 		unsigned long end = dsys::script_length();
 		if(end > 0 && t >= end) t = end - 1;
 	}
-	if(setup.music) sdlvf_seek(t / 1000.0);
+	sdlvf_seek(t / 1000.0);  // nothing without music
 	if(warm) {
 		// Particle systems need a past to look as they do when played.
 		for(unsigned long back : {1500ul, 1000ul, 500ul}) {
@@ -334,7 +333,7 @@ void director_show_ended(unsigned long end_ms)
 {
 	unsigned long t = end_ms > 0 ? end_ms - 1 : 0;
 	info("director: the show has ended; paused at %s (Home starts it again)", time_text(t).c_str());
-	if(setup.music) sdlvf_seek(t / 1000.0);
+	sdlvf_seek(t / 1000.0);
 	if(!dsys::rerun_demo(t)) return;
 	show_seek(t, true);
 	if(!dsys::is_paused()) set_paused(true);

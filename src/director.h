@@ -23,7 +23,6 @@ struct DirectorSetup {
 	std::vector<dsys::Part *> *parts;                  // the show's parts, owned by the caller
 	std::vector<std::set<std::string>> *part_files;    // files each part's loaders read
 	PartBuilder rebuild;
-	bool music;                  // whether music plays (and so follows seeks and pauses)
 	const char *cue_file;        // the music's cue file
 	const char *watch_dir;       // the show directory, watched for changes
 };

@@ -180,7 +180,7 @@ bool init()
 	// The clock follows the music from its first sample; both start here.
 	dsys::set_audio_source(music ? music_progress : 0);
 	if(director_mode) {
-		DirectorSetup setup = {&parts, &part_files, build_show_part, music, cue_fname, "."};
+		DirectorSetup setup = {&parts, &part_files, build_show_part, cue_fname, "."};
 		director_start(setup);
 	}
 	unsigned long show_end = dsys::script_length();

@@ -259,7 +259,7 @@ TEST_F(ReloadTest, PartsAreBuiltAgainFromGoodFilesOnlyAndTheScriptKeepsItsTime)
 	fake_now = 1000;
 	ASSERT_EQ(dsys::run_due_commands(1000), 0);
 
-	DirectorSetup setup = {&parts, &files, build_curve_part, false, "no.cues", "."};
+	DirectorSetup setup = {&parts, &files, build_curve_part, "no.cues", "."};
 	director_start(setup);
 
 	// A broken curve: the part is not touched.
