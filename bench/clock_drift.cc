@@ -1,10 +1,13 @@
 // How far the show's picture is from its sound: plays the whole show with
 // music on SDL's disk audio driver, whose output file grows as the device
 // plays, and compares the demo time of every frame with the audio position
-// seen from that file. A thread watches the file's size every millisecond:
-// the driver writes a buffer and then plays it for the buffer's length, so
-// the position at a moment is where the last buffer written begins plus the
-// time since it was written. Prints the largest and typical differences.
+// seen from that file. A thread watches the file's size twice a
+// millisecond: the driver writes a buffer and then plays it for the
+// buffer's length, so the position at a moment is where the last buffer
+// written lies in the track plus the time since it was written. Silence the
+// device played before the music is found in the file and left out. Prints
+// the largest and typical differences; CLOCK_DRIFT_TABLE=FILE also writes
+// every frame's times and the file's growth.
 //
 //     cd build/show && SDL_AUDIODRIVER=disk ../bench/clock_drift [WxH]
 //
@@ -25,6 +28,7 @@
 #include <vector>
 
 #include <SDL/SDL.h>
+#include <vorbis/vorbisfile.h>
 
 #include "common/log.h"
 #include "common/timer.h"
@@ -66,16 +70,79 @@ void watch_file(const char *path)
 	}
 }
 
-// Track milliseconds being heard at monotonic time t, from the file's growth.
-bool audio_position(double t, double *pos)
+// Frames of silence the device wrote before the music: SDL's audio thread
+// may play a buffer of silence before the device is unpaused.
+long long silence_frames;
+
+// The first frame with a sample other than zero, in 16-bit stereo.
+long long first_sound(FILE *fp)
 {
-	auto it = std::upper_bound(growth.begin(), growth.end(), t,
+	short s[2];
+	for(long long n = 0; fread(s, sizeof s, 1, fp) == 1; n++) {
+		if(s[0] || s[1]) return n;
+	}
+	return -1;
+}
+
+// Where the music starts in the device's output: its first sound there,
+// less where the sound starts in the track itself.
+bool find_silence(const char *out, const char *track)
+{
+	FILE *fp = fopen(out, "rb");
+	long long in_file = fp ? first_sound(fp) : -1;
+	if(fp) fclose(fp);
+
+	OggVorbis_File vf;
+	if(ov_fopen(track, &vf) != 0) return false;
+	long long in_track = -1, n = 0;
+	char buf[4096];
+	int section;
+	long got;
+	while(in_track < 0 && (got = ov_read(&vf, buf, sizeof buf, 0, 2, 1, &section)) > 0) {
+		short *smp = (short*)buf;
+		for(long i = 0; i < got / 2; i++) {
+			if(smp[i]) {
+				in_track = n + i / 2;
+				break;
+			}
+		}
+		n += got / frame_bytes;
+	}
+	ov_clear(&vf);
+	if(in_file < 0 || in_track < 0) return false;
+	silence_frames = in_file - in_track;
+	return true;
+}
+
+// When each buffer of the device's output began to reach the file: stdio
+// may pass one buffer on in two writes a moment apart, and the buffer plays
+// from the first.
+std::vector<Growth> buffer_starts()
+{
+	const long long buffer_bytes = (long long)device_frames * frame_bytes;
+	std::vector<Growth> starts;
+	long long seen = 0;
+	for(const Growth &g : growth) {
+		long long buffers = (g.bytes + buffer_bytes - 1) / buffer_bytes;
+		if(buffers > seen) {
+			starts.push_back({g.at_ms, buffers});
+			seen = buffers;
+		}
+	}
+	return starts;
+}
+
+// Track milliseconds being heard at monotonic time t: where the last buffer
+// begun lies in the track, plus the time since, at most its length.
+bool audio_position(const std::vector<Growth> &starts, double t, double *pos)
+{
+	auto it = std::upper_bound(starts.begin(), starts.end(), t,
 			[](double v, const Growth &g) { return v < g.at_ms; });
-	if(it == growth.begin()) return false;
+	if(it == starts.begin()) return false;
 	const Growth &g = *(it - 1);
 	double buffer_ms = device_frames * 1000.0 / rate;
-	double start = (double)(g.bytes / frame_bytes - device_frames) * 1000.0 / rate;
-	if(start < 0) return false;  // before the first buffer
+	double start = (double)((g.bytes - 1) * device_frames - silence_frames) * 1000.0 / rate;
+	if(start < 0) return false;  // before the music
 	*pos = start + std::min(t - g.at_ms, buffer_ms);
 	return true;
 }
@@ -124,12 +191,19 @@ int main(int argc, char **argv)
 	watching = false;
 	watcher.join();
 
+	if(!find_silence(out, music_fname)) {
+		fprintf(stderr, "clock_drift: no sound found in %s\n", out);
+		return 1;
+	}
+	printf("silence before the music in the device's output: %.1f ms\n", silence_frames * 1000.0 / rate);
+
+	std::vector<Growth> starts = buffer_starts();
 	std::vector<double> diffs;
 	FILE *table = getenv("CLOCK_DRIFT_TABLE") ? fopen(getenv("CLOCK_DRIFT_TABLE"), "w") : 0;
 	for(const auto &f : frames) {
 		double pos;
 		// Only while the music plays: after its end the clock runs alone.
-		if(audio_position(f.first, &pos) && f.first < growth.back().at_ms) {
+		if(audio_position(starts, f.first, &pos) && f.first < growth.back().at_ms) {
 			diffs.push_back(f.second - pos);
 			if(table) fprintf(table, "%.3f %lu %.3f\n", f.first, f.second, pos);
 		}
