@@ -17,8 +17,8 @@ namespace {
 struct ErrorManager {
 	jpeg_error_mgr pub;  // first, so that the library's pointer is ours
 	jmp_buf jump;
-	const char *fname;
 	char message[JMSG_LENGTH_MAX];
+	char warning[JMSG_LENGTH_MAX];  // the first, printed when the image loads
 };
 
 // The library's message is kept for the one refusal line.
@@ -29,13 +29,12 @@ void error_exit(j_common_ptr cinfo)
 	longjmp(err->jump, 1);
 }
 
-// Warnings about damaged data (the image still loads) name the file.
+// A warning about damaged data is kept: it is printed, naming the file,
+// when the image loads anyway, and left out when a refusal follows.
 void output_message(j_common_ptr cinfo)
 {
 	ErrorManager *err = (ErrorManager*)cinfo->err;
-	char msg[JMSG_LENGTH_MAX];
-	(*cinfo->err->format_message)(cinfo, msg);
-	fprintf(stderr, "Image loading warning: %s: %s\n", err->fname, msg);
+	if(!err->warning[0]) (*cinfo->err->format_message)(cinfo, err->warning);
 }
 
 }  // namespace
@@ -61,8 +60,7 @@ uint32_t *load_jpeg(FILE *fp, const char *fname, unsigned long *xsz, unsigned lo
 	cinfo.err = jpeg_std_error(&err.pub);
 	err.pub.error_exit = error_exit;
 	err.pub.output_message = output_message;
-	err.fname = fname;
-	err.message[0] = 0;
+	err.message[0] = err.warning[0] = 0;
 	if(setjmp(err.jump)) {
 		image_refuse(fname, "could not read jpeg file: %s", err.message);
 		jpeg_destroy_decompress(&cinfo);
@@ -118,6 +116,7 @@ uint32_t *load_jpeg(FILE *fp, const char *fname, unsigned long *xsz, unsigned lo
 	jpeg_finish_decompress(&cinfo);
 	jpeg_destroy_decompress(&cinfo);
 	free(row);
+	if(err.warning[0]) fprintf(stderr, "Image loading warning: %s: %s\n", fname, err.warning);
 	return pixels;
 }
 
