@@ -12,10 +12,11 @@ namespace {
 
 const int sig_len = 8;
 
-// libpng's messages name the file and, for errors, become the refusal.
+// libpng's error becomes the refusal's reason; its first warning is
+// printed, naming the file, when the image loads all the same.
 struct ReadContext {
-	const char *fname;
 	char message[256];
+	char warning[256];
 };
 
 void png_error_fn(png_structp png, png_const_charp msg)
@@ -28,7 +29,7 @@ void png_error_fn(png_structp png, png_const_charp msg)
 void png_warning_fn(png_structp png, png_const_charp msg)
 {
 	ReadContext *ctx = (ReadContext*)png_get_error_ptr(png);
-	fprintf(stderr, "Image loading warning: %s: %s\n", ctx->fname, msg);
+	if(!ctx->warning[0]) snprintf(ctx->warning, sizeof ctx->warning, "%s", msg);
 }
 
 }  // namespace
@@ -48,7 +49,7 @@ uint32_t *load_png(FILE *fp, const char *fname, unsigned long *xsz, unsigned lon
 		return 0;
 	}
 
-	ReadContext ctx = {fname, {0}};
+	ReadContext ctx = {{0}, {0}};
 	png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &ctx, png_error_fn,
 			png_warning_fn);
 	if(!png) {
@@ -115,6 +116,7 @@ uint32_t *load_png(FILE *fp, const char *fname, unsigned long *xsz, unsigned lon
 
 	free(rows);
 	png_destroy_read_struct(&png, &info, 0);
+	if(ctx.warning[0]) fprintf(stderr, "Image loading warning: %s: %s\n", fname, ctx.warning);
 	*xsz = width;
 	*ysz = height;
 	return pixels;
