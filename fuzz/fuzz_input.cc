@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,7 @@ const char *write_input(const uint8_t *data, size_t size, const char *suffix)
 	if(want != path) {
 		path = want;
 		if(inputs.empty()) atexit(remove_inputs);
-		inputs.push_back(path);
+		if(std::find(inputs.begin(), inputs.end(), path) == inputs.end()) inputs.push_back(path);
 	}
 	FILE *fp = fopen(path.c_str(), "wb");
 	if(!fp || (size && fwrite(data, 1, size, fp) != size) || fclose(fp) != 0) {

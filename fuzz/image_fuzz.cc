@@ -1,4 +1,6 @@
-// Image files: PNG, JPEG, TGA and PPM, told apart by their contents.
+// Image files: PNG, JPEG, TGA and Netpbm, told apart by their contents;
+// each input is read a second time under a name ending in ".tga", the way
+// TGA files without the footer are read.
 #include <stdint.h>
 
 #include "fuzz_input.h"
@@ -10,10 +12,12 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 	return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+namespace {
+
+void load(const char *path)
 {
 	unsigned long w = 0, h = 0;
-	uint32_t *pixels = (uint32_t*)load_image(write_input(data, size), &w, &h);
+	uint32_t *pixels = (uint32_t*)load_image(path, &w, &h);
 	if(pixels) {
 		// Every pixel the reader claims must be there.
 		volatile uint32_t sum = 0;
@@ -22,5 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		}
 		free_image(pixels);
 	}
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+	load(write_input(data, size));
+	load(write_input(data, size, ".tga"));
 	return 0;
 }

@@ -1,6 +1,8 @@
 #include "image/image.h"
 
+#include <ctype.h>
 #include <errno.h>
+#include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -9,21 +11,47 @@
 namespace {
 
 unsigned int save_flags;
+thread_local char load_error[512];
 
 }  // namespace
 
+void image_refuse(const char *fname, const char *fmt, ...)
+{
+	va_list ap;
+	va_start(ap, fmt);
+	vsnprintf(load_error, sizeof load_error, fmt, ap);
+	va_end(ap);
+	fprintf(stderr, "Image loading error: %s: %s\n", fname, load_error);
+}
+
+const char *image_load_error()
+{
+	return load_error;
+}
+
+bool has_tga_suffix(const char *fname)
+{
+	size_t len = strlen(fname);
+	return len >= 4 && fname[len - 4] == '.' && tolower((unsigned char)fname[len - 3]) == 't' &&
+		tolower((unsigned char)fname[len - 2]) == 'g' && tolower((unsigned char)fname[len - 1]) == 'a';
+}
+
 void *load_image(const char *fname, unsigned long *xsz, unsigned long *ysz)
 {
+	load_error[0] = 0;
 	FILE *fp = fname ? fopen(fname, "rb") : 0;
 	if(!fp) {
-		fprintf(stderr, "Image loading error: could not open file %s\n", fname ? fname : "(null)");
+		int err = errno;
+		snprintf(load_error, sizeof load_error, "could not open file (%s)",
+				fname ? strerror(err) : "no name");
+		fprintf(stderr, "Image loading error: could not open file %s: %s\n",
+				fname ? fname : "(null)", fname ? strerror(err) : "no name");
 		return 0;
 	}
 
-	// A file that opens but cannot be read (a directory, an I/O error) is
-	// reported; one that reads but is of no known format is refused silently.
+	// A file that opens but cannot be read: a directory, an I/O error.
 	if(fgetc(fp) == EOF && ferror(fp)) {
-		fprintf(stderr, "Image loading error: could not read file %s: %s\n", fname, strerror(errno));
+		image_refuse(fname, "could not read file (%s)", strerror(errno));
 		fclose(fp);
 		return 0;
 	}
@@ -39,6 +67,12 @@ void *load_image(const char *fname, unsigned long *xsz, unsigned long *ysz)
 		pixels = load_tga(fp, fname, &w, &h);
 	} else if(check_ppm(fp)) {
 		pixels = load_ppm(fp, fname, &w, &h);
+	} else if(has_tga_suffix(fname)) {
+		// Most TGA files have no footer; the reader says what it cannot
+		// make sense of in the header.
+		pixels = load_tga(fp, fname, &w, &h);
+	} else {
+		image_refuse(fname, "not an image of a known format (png, jpeg, tga, ppm/pgm/pbm)");
 	}
 	fclose(fp);
 
@@ -108,20 +142,20 @@ uint32_t *alloc_image_pixels(const char *fname, unsigned long xsz, unsigned long
 		bool zero)
 {
 	if(!xsz || !ysz) {
-		fprintf(stderr, "Image loading error: %s: the image is empty (%lux%lu)\n", fname, xsz, ysz);
+		image_refuse(fname, "the image is empty (%lux%lu)", xsz, ysz);
 		return 0;
 	}
 	// Compare each side first so that the product cannot overflow.
 	if(xsz > max_image_pixels || ysz > max_image_pixels ||
 			(uint64_t)xsz * ysz > max_image_pixels) {
-		fprintf(stderr, "Image loading error: %s: image size %lux%lu is too large "
-				"(at most %llu pixels)\n", fname, xsz, ysz, (unsigned long long)max_image_pixels);
+		image_refuse(fname, "image size %lux%lu is too large (at most %llu pixels)",
+				xsz, ysz, (unsigned long long)max_image_pixels);
 		return 0;
 	}
 	size_t bytes = (size_t)xsz * ysz * sizeof(uint32_t);
 	uint32_t *pixels = (uint32_t*)(zero ? calloc(1, bytes) : malloc(bytes));
 	if(!pixels) {
-		fprintf(stderr, "Image loading error: %s: malloc failed\n", fname);
+		image_refuse(fname, "malloc failed");
 	}
 	return pixels;
 }

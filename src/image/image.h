@@ -1,8 +1,12 @@
 // Image file reading and writing. Pixels are width x height 32-bit values
-// 0xAARRGGBB, top row first. load_image recognises PNG (8-bit RGB and
-// RGBA), JFIF JPEG, TGA 2.0 (uncompressed true colour, with the footer)
-// and binary PPM by their contents; save_image writes TGA and PPM.
-// Messages go directly to the standard error stream, not to the log.
+// 0xAARRGGBB, top row first. load_image recognises by their contents PNG
+// (every colour type and depth), baseline and progressive JPEG (by the
+// start-of-image marker), TGA 2.0 files (by the footer) and PPM/PGM/PBM
+// (ASCII and binary, up to 16 bits a sample); TGA files without the footer
+// (raw or run-length encoded true colour, colour-mapped or grey) are
+// recognised by a sane header when the name ends in ".tga". save_image
+// writes TGA and PPM. Messages go directly to the standard error stream,
+// not to the log: every refusal is one line naming the file and the reason.
 #ifndef IMAGE_IMAGE_H_
 #define IMAGE_IMAGE_H_
 
@@ -25,6 +29,10 @@ enum {
 void *load_image(const char *fname, unsigned long *xsz, unsigned long *ysz);
 
 void free_image(void *pixels);
+
+// Why the last load_image call of this thread refused its file ("" after
+// a success): for callers that report the failure in their own words.
+const char *image_load_error();
 
 // Writes the pixels in the given format. Returns 0, or -1 on failure
 // (PNG and JPEG writing are not supported).

@@ -18,6 +18,15 @@ const uint64_t max_image_pixels = (uint64_t)8192 * 8192;
 uint32_t *alloc_image_pixels(const char *fname, unsigned long xsz, unsigned long ysz,
 		bool zero);
 
+// Every refusal goes through here: one line "Image loading error: <file>:
+// <reason>" on the standard error stream, and the reason is kept for
+// image_load_error().
+void image_refuse(const char *fname, const char *fmt, ...)
+	__attribute__((format(printf, 2, 3)));
+
+// True when the file name ends in ".tga" in any case.
+bool has_tga_suffix(const char *fname);
+
 // Checks return true when the file looks like their format. Loaders return
 // a pixel array or null.
 bool check_png(FILE *fp);
@@ -30,7 +39,11 @@ uint32_t *load_jpeg(FILE *fp, const char *fname, unsigned long *xsz, unsigned lo
 int save_jpeg(FILE *fp, const char *fname, const uint32_t *pixels, unsigned long xsz,
 		unsigned long ysz);
 
+// The TGA 2.0 footer. Files without it are read as TGA when their name ends
+// in ".tga" and no other format matched.
 bool check_tga(FILE *fp);
+// A header that a TGA image can be read from (the fuzz target's check).
+bool check_tga_header(FILE *fp);
 uint32_t *load_tga(FILE *fp, const char *fname, unsigned long *xsz, unsigned long *ysz);
 // Honours IMG_SAVE_ALPHA and IMG_SAVE_INVERT in flags.
 int save_tga(FILE *fp, const char *fname, const uint32_t *pixels, unsigned long xsz,

@@ -1,5 +1,8 @@
-// JPEG (JFIF) reading through libjpeg. The library's errors come back here
-// by a long jump instead of ending the process.
+// JPEG reading through libjpeg: baseline, progressive and arithmetic-coded
+// files, whatever segments (JFIF, Exif, XMP, ICC, Photoshop) follow the
+// start-of-image marker; grey images are expanded to RGB. CMYK and
+// 12-bit files are refused. The library's errors come back here by a long
+// jump instead of ending the process, and its messages name the file.
 #include <setjmp.h>
 #include <stdio.h>  // jpeglib.h needs FILE
 #include <stdlib.h>
@@ -14,26 +17,36 @@ namespace {
 struct ErrorManager {
 	jpeg_error_mgr pub;  // first, so that the library's pointer is ours
 	jmp_buf jump;
+	char message[JMSG_LENGTH_MAX];
+	char warning[JMSG_LENGTH_MAX];  // the first, printed when the image loads
 };
 
+// The library's message is kept for the one refusal line.
 void error_exit(j_common_ptr cinfo)
 {
 	ErrorManager *err = (ErrorManager*)cinfo->err;
-	(*cinfo->err->output_message)(cinfo);
+	(*cinfo->err->format_message)(cinfo, err->message);
 	longjmp(err->jump, 1);
+}
+
+// A warning about damaged data is kept: it is printed, naming the file,
+// when the image loads anyway, and left out when a refusal follows.
+void output_message(j_common_ptr cinfo)
+{
+	ErrorManager *err = (ErrorManager*)cinfo->err;
+	if(!err->warning[0]) (*cinfo->err->format_message)(cinfo, err->warning);
 }
 
 }  // namespace
 
 bool check_jpeg(FILE *fp)
 {
-	// SOI followed by an APP0 marker holding the "JFIF" identifier; byte 6
-	// (the 'J') is not examined.
-	unsigned char head[10];
+	// The start-of-image marker and the start of the next marker; what
+	// segment comes first (JFIF, Exif, a table) varies between writers.
+	unsigned char head[3];
 	rewind(fp);
 	if(fread(head, 1, sizeof head, fp) != sizeof head) return false;
-	return head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff && head[3] == 0xe0 &&
-		head[7] == 'F' && head[8] == 'I' && head[9] == 'F';
+	return head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff;
 }
 
 uint32_t *load_jpeg(FILE *fp, const char *fname, unsigned long *xsz, unsigned long *ysz)
@@ -46,8 +59,10 @@ uint32_t *load_jpeg(FILE *fp, const char *fname, unsigned long *xsz, unsigned lo
 
 	cinfo.err = jpeg_std_error(&err.pub);
 	err.pub.error_exit = error_exit;
+	err.pub.output_message = output_message;
+	err.message[0] = err.warning[0] = 0;
 	if(setjmp(err.jump)) {
-		fprintf(stderr, "Image loading error: %s: could not read jpeg file\n", fname);
+		image_refuse(fname, "could not read jpeg file: %s", err.message);
 		jpeg_destroy_decompress(&cinfo);
 		free(row);
 		free(pixels);
@@ -58,6 +73,17 @@ uint32_t *load_jpeg(FILE *fp, const char *fname, unsigned long *xsz, unsigned lo
 	rewind(fp);
 	jpeg_stdio_src(&cinfo, fp);
 	jpeg_read_header(&cinfo, TRUE);
+	if(cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK) {
+		image_refuse(fname, "CMYK jpeg images are not supported");
+		jpeg_destroy_decompress(&cinfo);
+		return 0;
+	}
+	if(cinfo.data_precision != 8) {
+		image_refuse(fname, "%d-bit jpeg images are not supported (only 8-bit)",
+				cinfo.data_precision);
+		jpeg_destroy_decompress(&cinfo);
+		return 0;
+	}
 	cinfo.out_color_space = JCS_RGB;
 
 	pixels = alloc_image_pixels(fname, cinfo.image_width, cinfo.image_height, false);
@@ -68,7 +94,7 @@ uint32_t *load_jpeg(FILE *fp, const char *fname, unsigned long *xsz, unsigned lo
 	jpeg_start_decompress(&cinfo);
 	row = (JSAMPLE*)malloc((size_t)cinfo.output_width * cinfo.output_components);
 	if(!row) {
-		fprintf(stderr, "Image loading error: %s: malloc failed\n", fname);
+		image_refuse(fname, "malloc failed");
 		jpeg_destroy_decompress(&cinfo);
 		free(pixels);
 		return 0;
@@ -90,6 +116,7 @@ uint32_t *load_jpeg(FILE *fp, const char *fname, unsigned long *xsz, unsigned lo
 	jpeg_finish_decompress(&cinfo);
 	jpeg_destroy_decompress(&cinfo);
 	free(row);
+	if(err.warning[0]) fprintf(stderr, "Image loading warning: %s: %s\n", fname, err.warning);
 	return pixels;
 }
 

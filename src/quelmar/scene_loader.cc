@@ -3,10 +3,13 @@
 #include "quelmar/scene_loader.h"
 
 #include <ctype.h>
+#include <dirent.h>
 #include <limits.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
+#include <strings.h>
+#include <sys/stat.h>
 
 #include <lib3ds/chunk.h>
 #include <lib3ds/file.h>
@@ -411,6 +414,55 @@ Lib3dsFile *load_3ds(const char *fname)
 	return file;
 }
 
+// The directory's entry whose name equals name ignoring case, the
+// lowercased spelling preferred, then the first in byte order.
+bool find_entry_any_case(const std::string &dir, const std::string &name, std::string *entry)
+{
+	DIR *d = opendir(dir.empty() ? "." : dir.c_str());
+	if(!d) return false;
+	std::string lower = name, best;
+	for(char &c : lower) c = (char)tolower((unsigned char)c);
+	while(struct dirent *ent = readdir(d)) {
+		if(strcasecmp(ent->d_name, name.c_str()) != 0) continue;
+		if(ent->d_name == lower || best.empty() || (best != lower && ent->d_name < best)) {
+			best = ent->d_name;
+		}
+	}
+	closedir(d);
+	if(best.empty()) return false;
+	*entry = best;
+	return true;
+}
+
+// The path relative to dir (which is empty or ends in "/") of the file
+// called name, each part of it matched exactly when such an entry exists
+// and else ignoring case. False when there is no such file.
+bool find_file_any_case(const std::string &dir, const std::string &name, std::string *found)
+{
+	struct stat st;
+	if(stat((dir + name).c_str(), &st) == 0) {
+		*found = name;
+		return true;
+	}
+	std::string path;
+	size_t start = 0;
+	for(;;) {
+		size_t slash = name.find('/', start);
+		std::string part = name.substr(start, slash == std::string::npos ? slash : slash - start);
+		std::string entry = part;
+		if(!part.empty() && stat((dir + path + part).c_str(), &st) != 0 &&
+				!find_entry_any_case(dir + path, part, &entry)) {
+			return false;
+		}
+		path += entry;
+		if(slash == std::string::npos) break;
+		path += '/';
+		start = slash + 1;
+	}
+	*found = path;
+	return true;
+}
+
 }  // namespace
 
 void set_scene_data_path(const char *dir)
@@ -437,13 +489,16 @@ const char *tex_path(const char *name)
 	const char *base = strrchr(name, '\\');
 	base = base ? base + 1 : name;
 
-	// The name is lowercased (3D Studio wrote them in capitals), the
+	// 3D Studio wrote names in capitals and other tools keep the case of
+	// the file, so the name is looked up as written, then in any case; a
+	// file not found under any case keeps the lowercased name. The data
 	// directory is ours and kept as it is.
-	int dir_len = snprintf(texpath, sizeof texpath, "%s", data_path);
-	snprintf(texpath + dir_len, sizeof texpath - dir_len, "%s", base);
-	for(char *c = texpath + dir_len; *c; c++) {
-		*c = (char)tolower((unsigned char)*c);
+	std::string found;
+	if(!find_file_any_case(data_path, base, &found)) {
+		found = base;
+		for(char &c : found) c = (char)tolower((unsigned char)c);
 	}
+	snprintf(texpath, sizeof texpath, "%s%s", data_path, found.c_str());
 	return texpath;
 }
 

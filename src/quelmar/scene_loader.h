@@ -12,7 +12,11 @@
 // at 3DS frame f becomes a keyframe at f × 1000 / 30 milliseconds.
 //
 // Texture names in materials are looked up in the scene data directory
-// (set_scene_data_path) by their base name, lowercased.
+// (set_scene_data_path) by their base name: as written, else in any case.
+//
+// Mesh points are stored in world space with the node's placement at frame
+// 0 (scale included); each object's points are taken into its node's space
+// so that at frame 0 they land where the file stores them, parents and all.
 //
 // Broken files are repaired where the rest of the file still makes sense,
 // with a warning naming the file: faces that name vertices past the end of
@@ -40,8 +44,10 @@ struct Lib3dsObjectData;
 void set_scene_data_path(const char *dir);
 
 // The data directory followed by the part of name after its last
-// backslash, lowercased. The result lives in a buffer that the next call
-// overwrites. Null for a null or empty name.
+// backslash: the file of that name when it exists, else one whose name
+// differs only in case (the lowercased spelling first), else the name
+// lowercased. The result lives in a buffer that the next call overwrites.
+// Null for a null or empty name.
 const char *tex_path(const char *name);
 
 // A new scene (owned by the caller) from the 3DS file. Null, after the

@@ -15,6 +15,7 @@
 
 class Material;
 class Scene;
+class XFormNode;
 
 // 3DS frames per second.
 const int FRAMES_PER_SEC_3DS = 30;
@@ -45,6 +46,10 @@ std::string name_of(const char (&field)[N])
 {
 	return std::string(field, strnlen(field, N));
 }
+
+// The inverse of the node's world transformation at frame 0 (parents
+// included); false when the node is scaled to nothing on some axis.
+bool world_to_node(const XFormNode *node, Matrix4x4 *to_node);
 
 // Fills mat from the file's material of that name. Returns false, leaving
 // mat alone, when the name is empty or the file defines no such material.

@@ -1,5 +1,6 @@
 // Meshes from 3DS mesh records: objects with their placement, triangles,
 // material and keyframes, or curves for meshes without faces.
+#include <cmath>
 #include <vector>
 
 #include <lib3ds/mesh.h>
@@ -40,10 +41,10 @@ Placement find_placement(Lib3dsFile *file, const std::string &name, const char *
 	return pl;
 }
 
-// The mesh's points relative to the node (mesh points are stored in world
-// space), with their texture coordinates in both sets.
-std::vector<Vertex> convert_points(const Lib3dsMesh *mesh, const Placement &pl,
-		const std::string &name, const char *fname)
+// The mesh's points as stored (in world space, converted to the engine's
+// axes), with their texture coordinates in both sets.
+std::vector<Vertex> convert_points(const Lib3dsMesh *mesh, const std::string &name,
+		const char *fname)
 {
 	unsigned long count = mesh->pointL ? mesh->points : 0;
 	if(mesh->points && !mesh->pointL) {
@@ -59,7 +60,7 @@ std::vector<Vertex> convert_points(const Lib3dsMesh *mesh, const Placement &pl,
 
 	std::vector<Vertex> verts(count);
 	for(unsigned long i = 0; i < count; i++) {
-		verts[i].pos = (conv_vec(mesh->pointL[i].pos) - pl.pos).transformed(pl.rot);
+		verts[i].pos = conv_vec(mesh->pointL[i].pos);
 		if(i < texels) {
 			TexCoord tc(mesh->texelL[i][0], mesh->texelL[i][1], 0.0f);
 			verts[i].tex[0] = verts[i].tex[1] = tc;
@@ -107,10 +108,6 @@ Object *convert_object(Lib3dsFile *file, const Lib3dsMesh *mesh, const Placement
 	obj->set_scaling(pl.scale, LOCAL_PRS_TIME);
 	obj->set_pivot(pl.pivot);
 
-	std::vector<Triangle> tris = convert_faces(mesh, verts.size(), name, fname);
-	obj->get_mesh_ptr()->set_data(verts.data(), verts.size(), tris.data(), tris.size());
-	obj->calculate_normals();
-
 	// An object has one material: the one of its first face.
 	Material mat;
 	if(convert_material(file, name_of(mesh->faceL[0].material), &mat, fname)) {
@@ -123,6 +120,20 @@ Object *convert_object(Lib3dsFile *file, const Lib3dsMesh *mesh, const Placement
 		obj->reset_rotation(LOCAL_PRS_TIME);
 		obj->reset_scaling(LOCAL_PRS_TIME);
 	}
+
+	// The points already carry the node's placement at frame 0 (scale
+	// included): they go into the node's own space, so that placing the
+	// node puts them back where the file has them.
+	std::vector<Triangle> tris = convert_faces(mesh, verts.size(), name, fname);
+	obj->get_mesh_ptr()->set_data(verts.data(), verts.size(), tris.data(), tris.size());
+	Matrix4x4 to_node;
+	if(world_to_node(obj, &to_node)) {
+		obj->get_mesh_ptr()->apply_xform(to_node);
+	} else {
+		warning("%s: object \"%s\" is scaled to nothing at frame 0; its points are left as stored",
+				fname, name.c_str());
+	}
+	obj->calculate_normals();
 	return obj;
 }
 
@@ -133,12 +144,24 @@ Curve *convert_curve(const Placement &pl, const std::vector<Vertex> &verts,
 	curve->name = name;
 	Vector3 offset = pl.pos - pl.pivot;
 	for(const Vertex &v : verts) {
-		curve->add_control_point(v.pos + offset);
+		curve->add_control_point((v.pos - pl.pos).transformed(pl.rot) + offset);
 	}
 	return curve;
 }
 
 }  // namespace
+
+bool world_to_node(const XFormNode *node, Matrix4x4 *to_node)
+{
+	Matrix4x4 inv = node->get_prs(0).get_xform_matrix().inverse();
+	for(int i = 0; i < 4; i++) {
+		for(int j = 0; j < 4; j++) {
+			if(!std::isfinite(inv.m[i][j])) return false;
+		}
+	}
+	*to_node = inv;
+	return true;
+}
 
 void load_objects(Lib3dsFile *file, Scene *scene, const char *fname)
 {
@@ -149,7 +172,7 @@ void load_objects(Lib3dsFile *file, Scene *scene, const char *fname)
 	for(Lib3dsMesh *mesh = file->meshes; mesh; mesh = mesh->next) {
 		std::string name = name_of(mesh->name);
 		Placement pl = find_placement(file, name, fname);
-		std::vector<Vertex> verts = convert_points(mesh, pl, name, fname);
+		std::vector<Vertex> verts = convert_points(mesh, name, fname);
 
 		if(mesh->faces && !mesh->faceL) {
 			warning("%s: mesh \"%s\" has %lu faces but no face list; it counts as a curve",

@@ -1,4 +1,6 @@
 // Lights, cameras and the node hierarchy from a 3DS file.
+#include <vector>
+
 #include <lib3ds/camera.h>
 #include <lib3ds/light.h>
 #include <lib3ds/node.h>
@@ -71,7 +73,17 @@ void load_cameras(Lib3dsFile *file, Scene *scene, const char *)
 
 void link_hierarchy(Lib3dsFile *file, Scene *scene, const char *fname)
 {
-	for(Object *obj : *scene->get_object_list()) {
+	// Each object's points were placed in its own node's space; a parent
+	// moves the node, so the points are placed again under the whole chain
+	// once every link is made. Node-space to world at frame 0 without
+	// parents, for each object:
+	std::vector<Object*> objects(scene->get_object_list()->begin(), scene->get_object_list()->end());
+	std::vector<Matrix4x4> own(objects.size());
+	for(size_t i = 0; i < objects.size(); i++) {
+		own[i] = objects[i]->get_prs(0).get_xform_matrix();
+	}
+
+	for(Object *obj : objects) {
 		Lib3dsNode *node = lib3ds_file_node_by_name(file, obj->name.c_str(), LIB3DS_OBJECT_NODE);
 		if(!node) continue;
 
@@ -91,5 +103,12 @@ void link_hierarchy(Lib3dsFile *file, Scene *scene, const char *fname)
 			XFormNode *child_node = scene->get_node(child_name.c_str());
 			if(child_node) obj->children.push_back(child_node);
 		}
+	}
+
+	for(size_t i = 0; i < objects.size(); i++) {
+		Matrix4x4 to_node;
+		if(!objects[i]->parent || !world_to_node(objects[i], &to_node)) continue;
+		objects[i]->get_mesh_ptr()->apply_xform(to_node * own[i]);
+		objects[i]->calculate_normals();
 	}
 }

@@ -132,12 +132,11 @@ Texture *get_texture(const char *name)
 		return tex;
 	}
 
-	// The image reader reports a file it cannot open or read itself, but
-	// refuses one of no known format without a word.
+	// The image reader prints its own line; the log gets the reason too.
 	unsigned long w, h;
 	void *img = load_image(name, &w, &h);
 	if(!img) {
-		warning("texman: could not load texture %s", name);
+		warning("texman: could not load texture %s: %s", name, image_load_error());
 		return 0;
 	}
 

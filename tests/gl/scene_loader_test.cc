@@ -58,7 +58,7 @@ TEST_F(SceneLoaderGlTest, TextureSlotsAreFilledThroughTheDataDirectory)
 	write_image(dir.file("wood.tga"), 0xff804020);
 	write_image(dir.file("detail.tga"), 0xff808080);
 	write_image(dir.file("refl.tga"), 0xff2040ff);
-	write_image(dir.file("glow.tga"), 0xffffff00);
+	write_image(dir.file("Glow.TGA"), 0xffffff00);  // named in other capitals below
 	write_image(dir.file("bumps.tga"), 0xff8080ff);
 	set_scene_data_path(dir.path().c_str());
 
@@ -75,8 +75,12 @@ TEST_F(SceneLoaderGlTest, TextureSlotsAreFilledThroughTheDataDirectory)
 	add_user(&f, "missing");
 	std::string path = f.save(dir.path(), "tex.3ds");
 
+	LogCapture log;
 	Scene *scene = load_scene(path.c_str());
 	ASSERT_TRUE(scene);
+	// The warning names the file and why it did not load.
+	EXPECT_TRUE(log.contains("could not load texture " + dir.path() +
+			"/nowhere.tga: could not open file (No such file or directory)")) << log.joined();
 	const Material *mat = scene->get_object("textured")->get_material_ptr();
 	const std::string base = dir.path() + "/";
 	EXPECT_EQ(mat->get_texture(TEXSLOT_BASE), find_texture((base + "wood.tga").c_str()));
@@ -84,7 +88,8 @@ TEST_F(SceneLoaderGlTest, TextureSlotsAreFilledThroughTheDataDirectory)
 	EXPECT_EQ(mat->get_texture(TEXSLOT_DETAIL), find_texture((base + "detail.tga").c_str()));
 	EXPECT_EQ(mat->get_texture(TEXSLOT_ENV), find_texture((base + "refl.tga").c_str()));
 	EXPECT_NEAR(mat->env_intensity, 0.6f, 0.01f);
-	EXPECT_EQ(mat->get_texture(TEXSLOT_SELF_ILLUM), find_texture((base + "glow.tga").c_str()));
+	EXPECT_EQ(mat->get_texture(TEXSLOT_SELF_ILLUM), find_texture((base + "Glow.TGA").c_str()));
+	EXPECT_TRUE(mat->get_texture(TEXSLOT_SELF_ILLUM));
 	// Loaded, but not something the bump slot can use.
 	EXPECT_TRUE(find_texture((base + "bumps.tga").c_str()));
 	EXPECT_EQ(mat->get_texture(TEXSLOT_BUMP), nullptr);

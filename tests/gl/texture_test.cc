@@ -128,8 +128,10 @@ TEST_F(TextureTest, MissingOrUnreadableImageGivesNull)
 	std::string err = testing::internal::GetCapturedStderr();
 
 	EXPECT_NE(err.find("could not open file missing.png"), std::string::npos) << err;
-	// A file of no known format is named too.
-	EXPECT_TRUE(cap.contains("could not load texture garbage.png"));
+	// The log names each file and the reason.
+	EXPECT_TRUE(cap.contains("could not load texture missing.png: could not open file")) << cap.joined();
+	EXPECT_TRUE(cap.contains("could not load texture garbage.png: not an image of a known format"))
+		<< cap.joined();
 	EXPECT_EQ(find_texture("missing.png"), nullptr);
 	EXPECT_EQ(find_texture("garbage.png"), nullptr);
 }

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -65,22 +66,43 @@ Loaded load(const std::string &path)
 	return res;
 }
 
+// A string literal with the zero bytes inside it.
+template <size_t N>
+std::string lit(const char (&s)[N])
+{
+	return std::string(s, N - 1);
+}
+
 void put16(Bytes &b, unsigned v)
 {
 	b.push_back(v & 0xff);
 	b.push_back((v >> 8) & 0xff);
 }
 
-// A TGA file of the given header fields and raw pixel bytes, with the TGA
-// 2.0 footer when asked.
+// A colour map for make_tga: its first index, entry size and entries.
+struct ColorMap {
+	unsigned first = 0;
+	int bits = 0;
+	Bytes entries;
+};
+
+// A TGA file of the given header fields, colour map and pixel bytes, with
+// the TGA 2.0 footer when asked.
 Bytes make_tga(int img_type, unsigned w, unsigned h, int bpp, int desc, const Bytes &data,
-		bool footer = true)
+		bool footer = true, const ColorMap &cmap = ColorMap())
 {
-	Bytes b = {0, 0, (unsigned char)img_type, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+	unsigned cmap_len = cmap.bits ? cmap.entries.size() / ((cmap.bits + 7) / 8) : 0;
+	Bytes b = {0, (unsigned char)(cmap.bits ? 1 : 0), (unsigned char)img_type};
+	put16(b, cmap.first);
+	put16(b, cmap_len);
+	b.push_back((unsigned char)cmap.bits);
+	put16(b, 0);
+	put16(b, 0);
 	put16(b, w);
 	put16(b, h);
 	b.push_back((unsigned char)bpp);
 	b.push_back((unsigned char)desc);
+	b.insert(b.end(), cmap.entries.begin(), cmap.entries.end());
 	b.insert(b.end(), data.begin(), data.end());
 	if(footer) {
 		b.insert(b.end(), 8, 0);
@@ -165,19 +187,76 @@ TEST(ImageTga, TruncatedPixelsAreTransparentBlack)
 	remove(path.c_str());
 }
 
+TEST(ImageTga, EveryKindAndOrigin)
+{
+	// 2 x 2 images; the pixels as the array holds them, top row first.
+	const Pixels quad = {0xff0000ff, 0xffff0000, 0xff00ff00, 0xffffffff};
+	const Bytes bottom_rows = {0, 0xff, 0, 0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0, 0xff};  // B, G, R
+	ColorMap map24;
+	map24.first = 2;  // indices start at 2
+	map24.bits = 24;
+	map24.entries = {0xff, 0, 0, 0, 0xff, 0, 0, 0, 0xff, 0xff, 0xff, 0xff};
+	ColorMap map16;
+	map16.bits = 16;
+	map16.entries = {0x1f, 0, 0xe0, 0x03, 0x00, 0x7c, 0xff, 0x7f};  // blue, green, red, white
+	struct Case {
+		const char *name;
+		Bytes file;
+		Pixels expect;
+	} cases[] = {
+		{"raw, bottom row first", make_tga(2, 2, 2, 24, 0, bottom_rows), quad},
+		{"no footer, named .tga", make_tga(2, 2, 2, 24, 0, bottom_rows, false), quad},
+		{"right to left", make_tga(2, 2, 2, 24, 0x10, bottom_rows),
+			{0xffff0000, 0xff0000ff, 0xffffffff, 0xff00ff00}},
+		{"top right first", make_tga(2, 2, 2, 24, 0x30, bottom_rows),
+			{0xffffffff, 0xff00ff00, 0xffff0000, 0xff0000ff}},
+		// A repeat packet of 3 runs on into the next row, then a raw one.
+		{"run-length true colour", make_tga(10, 2, 2, 32, 0x28,
+			{0x82, 1, 2, 3, 0x80, 0x00, 9, 8, 7, 0x40}, false),
+			{0x80030201, 0x80030201, 0x80030201, 0x40070809}},
+		{"colour-mapped", make_tga(1, 2, 2, 8, 0x20, {4, 3, 2, 5}, false, map24),
+			{0xffff0000, 0xff00ff00, 0xff0000ff, 0xffffffff}},
+		{"run-length colour-mapped, 16-bit map", make_tga(9, 2, 2, 8, 0x20,
+			{0x81, 2, 0x01, 0, 3}, false, map16),
+			{0xffff0000, 0xffff0000, 0xff0000ff, 0xffffffff}},
+		{"grey", make_tga(3, 2, 2, 8, 0x20, {0, 0x40, 0x80, 0xff}, false),
+			{0xff000000, 0xff404040, 0xff808080, 0xffffffff}},
+		{"run-length grey with alpha", make_tga(11, 2, 2, 16, 0x28, {0x83, 0x40, 0x80}, false),
+			{0x80404040, 0x80404040, 0x80404040, 0x80404040}},
+		// 5 bits a channel; the attribute bit is alpha when the image has
+		// one, unless no pixel sets it.
+		{"16-bit with alpha", make_tga(2, 2, 1, 16, 0x21, {0x00, 0xfc, 0x1f, 0x00}, false),
+			{0xffff0000, 0x000000ff}},
+		{"16-bit, attribute bit unused", make_tga(2, 2, 1, 16, 0x21, {0x00, 0x7c, 0x1f, 0x00}, false),
+			{0xffff0000, 0xff0000ff}},
+	};
+	for(const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		std::string path = temp_path("kind.tga");
+		write_bytes(path, c.file);
+		Loaded img = load(path);
+		ASSERT_TRUE(img.ok) << img.err;
+		EXPECT_EQ(img.w, 2u);
+		EXPECT_EQ(img.pix, c.expect);
+		remove(path.c_str());
+	}
+}
+
 TEST(ImageTga, Refusals)
 {
 	struct Case {
 		const char *name;
 		Bytes file;
-		const char *message;  // empty: refused silently (not recognised)
+		const char *message;
 	} cases[] = {
-		{"nofooter.tga", make_tga(2, 1, 1, 24, 0x20, {1, 2, 3}, false), ""},
-		{"rle.tga", make_tga(10, 1, 1, 24, 0x20, {0x80, 1, 2, 3}),
-			"only true color tga images supported\n"},
-		{"16bit.tga", make_tga(2, 1, 1, 16, 0x20, {1, 2}), "only 24 and 32 bit"},
+		{"nofooter.img", make_tga(2, 1, 1, 24, 0x20, {1, 2, 3}, false),
+			"not an image of a known format"},
+		{"huffman.tga", make_tga(32, 1, 1, 24, 0x20, {1, 2, 3}), "unknown image type"},
+		{"nomap.tga", make_tga(1, 1, 1, 8, 0x20, {0}), "without a usable colour map"},
+		{"8bit.tga", make_tga(2, 1, 1, 8, 0x20, {1}), "other than 15, 16, 24 or 32 bits"},
 		{"huge.tga", make_tga(2, 65535, 65535, 32, 0x28, {1, 2, 3, 4}), "too large"},
 		{"empty.tga", make_tga(2, 0, 5, 24, 0x20, {}), "empty"},
+		{"header.tga", Bytes{0, 0, 2, 0, 0}, "ends inside the tga header"},
 	};
 	for(const Case &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -185,12 +264,9 @@ TEST(ImageTga, Refusals)
 		write_bytes(path, c.file);
 		Loaded img = load(path);
 		EXPECT_FALSE(img.ok);
-		if(*c.message) {
-			EXPECT_NE(img.err.find(c.message), std::string::npos) << img.err;
-			EXPECT_NE(img.err.find(path), std::string::npos) << img.err;
-		} else {
-			EXPECT_EQ(img.err, "");
-		}
+		EXPECT_NE(img.err.find(c.message), std::string::npos) << img.err;
+		EXPECT_NE(img.err.find("Image loading error: " + path + ": "), std::string::npos) << img.err;
+		EXPECT_EQ(std::count(img.err.begin(), img.err.end(), '\n'), 1) << img.err;
 		remove(path.c_str());
 	}
 }
@@ -213,6 +289,38 @@ TEST(ImagePpm, RoundTripIsOpaque)
 	remove(path.c_str());
 }
 
+TEST(ImagePpm, AsciiBinaryGreyBitmapAndSixteenBit)
+{
+	struct Case {
+		const char *name;
+		std::string file;
+		Pixels expect;  // 2 x 1 pixels
+	} cases[] = {
+		{"P3", "P3\n# ascii\n2 1\n255\n255 0 10\n0 128 255\n", {0xffff000a, 0xff0080ff}},
+		{"P2, max 15", "P2 2 1 15 0 15", {0xff000000, 0xffffffff}},
+		{"P5", lit("P5\n2 1\n255\n\x10\x80"), {0xff101010, 0xff808080}},
+		{"P5, 16 bits", lit("P5\n2 1\n65535\n\xff\xff\x80\x00"),
+			{0xffffffff, 0xff808080}},
+		{"P6, 16 bits", lit("P6\n2 1\n65535\n\xff\xff\0\0\x80\0\0\0\0\0\xff\xff"),
+			{0xffff0080, 0xff0000ff}},
+		{"P6, max 1023", lit("P6\n2 1\n1023\n\x03\xff\0\0\0\0\0\0\0\0\x03\xff"),
+			{0xffff0000, 0xff0000ff}},
+		{"P1, digits run together", "P1\n2 1\n10", {0xff000000, 0xffffffff}},
+		{"P4", lit("P4\n2 1\n\x40"), {0xffffffff, 0xff000000}},
+	};
+	for(const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		std::string path = temp_path("netpbm");
+		write_bytes(path, Bytes(c.file.begin(), c.file.end()));
+		Loaded img = load(path);
+		ASSERT_TRUE(img.ok) << img.err;
+		EXPECT_EQ(img.w, 2u);
+		EXPECT_EQ(img.h, 1u);
+		EXPECT_EQ(img.pix, c.expect);
+		remove(path.c_str());
+	}
+}
+
 TEST(ImagePpm, HeaderParsing)
 {
 	struct Case {
@@ -224,14 +332,16 @@ TEST(ImagePpm, HeaderParsing)
 		// Comments between tokens; the raster starts after exactly one
 		// white-space character, even when its first byte is white space.
 		{"comment.ppm", "P6 # made by hand\n1\n# height\n1 255\n\n\x01\x02", true, ""},
-		{"maxval.ppm", "P6\n1 1\n65535\n",
-			false, "load_ppm: invalid or unsupported max value: 65535"},
+		{"maxval.ppm", "P6\n1 1\n65536\n",
+			false, "load_ppm: invalid or unsupported max value: 65536"},
+		{"maxval0.pgm", "P5\n1 1\n0\n\1", false, "load_ppm: invalid or unsupported max value: 0"},
+		{"ascii.ppm", "P3\n1 1\n255\n10 1 x\n", false, "load_ppm: invalid sample"},
 		{"width.ppm", "P6\nx 1\n255\n...", false, "load_ppm: invalid width: x"},
 		{"height.ppm", "P6\n1 -1\n255\n...", false, "load_ppm: invalid height: -1"},
 		{"short.ppm", "P6\n2 2\n255\n\1\2\3\4\5\6", false, "load_ppm: EOF while reading pixel data"},
 		{"huge.ppm", "P6\n4294967296 4294967296\n255\n", false, "too large"},
 		{"huge2.ppm", "P6\n100000 100000\n255\n", false, "too large"},
-		{"nosize.ppm", "P6\n", false, ""},
+		{"nosize.ppm", "P6\n", false, "load_ppm: invalid width"},
 	};
 	for(const Case &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -241,19 +351,19 @@ TEST(ImagePpm, HeaderParsing)
 		EXPECT_EQ(img.ok, c.ok);
 		if(c.ok) {
 			EXPECT_EQ(img.pix, (Pixels{0xff0a0102}));
-		} else if(*c.message) {
+		} else {
 			EXPECT_NE(img.err.find(c.message), std::string::npos) << img.err;
 			EXPECT_NE(img.err.find(path), std::string::npos) << img.err;
-		} else {
-			EXPECT_EQ(img.err, "");
 		}
 		remove(path.c_str());
 	}
 }
 
-// Writes an 8- or 16-bit PNG; rows hold the raw channel bytes.
+// Writes a PNG; rows hold the raw sample bytes. A palette image has two
+// entries, red and blue; trns is the palette's alpha values, or the
+// transparent grey level or RGB colour (8-bit values).
 void write_png(const std::string &path, unsigned w, unsigned h, int color_type, int depth,
-		const Bytes &data)
+		const Bytes &data, const Bytes &trns = {})
 {
 	FILE *fp = fopen(path.c_str(), "wb");
 	ASSERT_TRUE(fp);
@@ -264,6 +374,18 @@ void write_png(const std::string &path, unsigned w, unsigned h, int color_type, 
 			PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
 	png_color palette[2] = {{255, 0, 0}, {0, 0, 255}};
 	if(color_type == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette, 2);
+	if(color_type == PNG_COLOR_TYPE_PALETTE && !trns.empty()) {
+		png_set_tRNS(png, info, trns.data(), trns.size(), 0);
+	} else if(!trns.empty()) {
+		png_color_16 key = {};
+		key.gray = trns[0];
+		if(trns.size() == 3) {
+			key.red = trns[0];
+			key.green = trns[1];
+			key.blue = trns[2];
+		}
+		png_set_tRNS(png, info, 0, 0, &key);
+	}
 	png_write_info(png, info);
 	size_t row_bytes = data.size() / h;
 	for(unsigned y = 0; y < h; y++) {
@@ -274,53 +396,46 @@ void write_png(const std::string &path, unsigned w, unsigned h, int color_type, 
 	fclose(fp);
 }
 
-TEST(ImagePng, RgbAndRgbaPacking)
+TEST(ImagePng, EveryColourTypeAndDepth)
 {
 	struct Case {
 		const char *name;
 		int color_type, depth;
 		Bytes data;  // 2 x 1 pixels
 		Pixels expect;
+		Bytes trns = {};
 	} cases[] = {
-		{"rgb.png", PNG_COLOR_TYPE_RGB, 8, {0x11, 0x22, 0x33, 0xff, 0x80, 0x00},
+		{"rgb", PNG_COLOR_TYPE_RGB, 8, {0x11, 0x22, 0x33, 0xff, 0x80, 0x00},
 			{0xff112233, 0xffff8000}},
-		{"rgba.png", PNG_COLOR_TYPE_RGB_ALPHA, 8, {0x11, 0x22, 0x33, 0x44, 0xff, 0x80, 0x00, 0x00},
+		{"rgba", PNG_COLOR_TYPE_RGB_ALPHA, 8, {0x11, 0x22, 0x33, 0x44, 0xff, 0x80, 0x00, 0x00},
 			{0x44112233, 0x00ff8000}},
 		// 16-bit channels are reduced to their high bytes.
-		{"rgb16.png", PNG_COLOR_TYPE_RGB, 16,
+		{"rgb16", PNG_COLOR_TYPE_RGB, 16,
 			{0x11, 0x99, 0x22, 0x99, 0x33, 0x99, 0xff, 0, 0x80, 0, 0, 0}, {0xff112233, 0xffff8000}},
+		{"rgb with a transparent colour", PNG_COLOR_TYPE_RGB, 8,
+			{0x11, 0x22, 0x33, 0xff, 0x80, 0x00}, {0x00112233, 0xffff8000}, {0x11, 0x22, 0x33}},
+		{"palette", PNG_COLOR_TYPE_PALETTE, 8, {0, 1}, {0xffff0000, 0xff0000ff}},
+		{"palette of 1 bit with alpha", PNG_COLOR_TYPE_PALETTE, 1, {0x40},
+			{0x80ff0000, 0xff0000ff}, {0x80}},
+		{"grey", PNG_COLOR_TYPE_GRAY, 8, {0x10, 0x20}, {0xff101010, 0xff202020}},
+		{"grey of 1 bit", PNG_COLOR_TYPE_GRAY, 1, {0x80}, {0xffffffff, 0xff000000}},
+		{"grey of 4 bits, transparent level", PNG_COLOR_TYPE_GRAY, 4, {0x1f},
+			{0xff111111, 0x00ffffff}, {0x0f}},
+		{"grey16", PNG_COLOR_TYPE_GRAY, 16, {0x12, 0x34, 0xab, 0xcd}, {0xff121212, 0xffababab}},
+		{"grey with alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, {0x10, 0x80, 0x20, 0xff},
+			{0x80101010, 0xff202020}},
+		{"grey with alpha, 16 bits", PNG_COLOR_TYPE_GRAY_ALPHA, 16,
+			{0x10, 0, 0x80, 0, 0x20, 0, 0xff, 0xff}, {0x80101010, 0xff202020}},
 	};
 	for(const Case &c : cases) {
 		SCOPED_TRACE(c.name);
-		std::string path = temp_path(c.name);
-		write_png(path, 2, 1, c.color_type, c.depth, c.data);
+		std::string path = temp_path("kind.png");
+		write_png(path, 2, 1, c.color_type, c.depth, c.data, c.trns);
 		Loaded img = load(path);
 		ASSERT_TRUE(img.ok) << img.err;
 		EXPECT_EQ(img.w, 2u);
 		EXPECT_EQ(img.h, 1u);
 		EXPECT_EQ(img.pix, c.expect);
-		remove(path.c_str());
-	}
-}
-
-TEST(ImagePng, PaletteAndGreyAreRefused)
-{
-	struct Case {
-		const char *name;
-		int color_type;
-		Bytes data;
-	} cases[] = {
-		{"palette.png", PNG_COLOR_TYPE_PALETTE, {0, 1}},
-		{"grey.png", PNG_COLOR_TYPE_GRAY, {0x10, 0x20}},
-		{"greyalpha.png", PNG_COLOR_TYPE_GRAY_ALPHA, {0x10, 0xff, 0x20, 0xff}},
-	};
-	for(const Case &c : cases) {
-		SCOPED_TRACE(c.name);
-		std::string path = temp_path(c.name);
-		write_png(path, 2, 1, c.color_type, 8, c.data);
-		Loaded img = load(path);
-		EXPECT_FALSE(img.ok);
-		EXPECT_NE(img.err.find(path), std::string::npos) << img.err;
 		remove(path.c_str());
 	}
 }
@@ -360,9 +475,19 @@ TEST(ImagePng, AbsurdSizeAndCorruptDataAreRefused)
 	remove(path.c_str());
 }
 
-// Writes a 16 x 8 JPEG of one colour; a JFIF header, or an EXIF block
-// as the first marker.
-void write_jpeg(const std::string &path, uint32_t rgb, bool jfif)
+// How write_jpeg lays out its file.
+enum JpegLayout {
+	JPEG_JFIF,
+	JPEG_EXIF,         // an Exif block first, as cameras write
+	JPEG_SEGMENTS,     // no JFIF; XMP, ICC and Photoshop segments
+	JPEG_BARE,         // no application segment at all
+	JPEG_PROGRESSIVE,
+	JPEG_GREY,
+	JPEG_CMYK
+};
+
+// Writes a 16 x 8 JPEG of one colour.
+void write_jpeg(const std::string &path, uint32_t rgb, JpegLayout layout = JPEG_JFIF)
 {
 	FILE *fp = fopen(path.c_str(), "wb");
 	ASSERT_TRUE(fp);
@@ -373,21 +498,28 @@ void write_jpeg(const std::string &path, uint32_t rgb, bool jfif)
 	jpeg_stdio_dest(&cinfo, fp);
 	cinfo.image_width = 16;
 	cinfo.image_height = 8;
-	cinfo.input_components = 3;
-	cinfo.in_color_space = JCS_RGB;
+	cinfo.input_components = layout == JPEG_GREY ? 1 : layout == JPEG_CMYK ? 4 : 3;
+	cinfo.in_color_space = layout == JPEG_GREY ? JCS_GRAYSCALE : layout == JPEG_CMYK ? JCS_CMYK : JCS_RGB;
 	jpeg_set_defaults(&cinfo);
 	jpeg_set_quality(&cinfo, 95, TRUE);
-	cinfo.write_JFIF_header = jfif ? TRUE : FALSE;
+	if(layout == JPEG_PROGRESSIVE) jpeg_simple_progression(&cinfo);
+	cinfo.write_JFIF_header = layout == JPEG_JFIF || layout == JPEG_PROGRESSIVE;
 	jpeg_start_compress(&cinfo, TRUE);
-	if(!jfif) {
+	if(layout == JPEG_EXIF) {
 		const unsigned char exif[] = {'E', 'x', 'i', 'f', 0, 0};
 		jpeg_write_marker(&cinfo, JPEG_APP0 + 1, exif, sizeof exif);
+	} else if(layout == JPEG_SEGMENTS) {
+		const char xmp[] = "http://ns.adobe.com/xap/1.0/";
+		jpeg_write_marker(&cinfo, JPEG_APP0 + 1, (const JOCTET*)xmp, sizeof xmp);
+		const char icc[] = "ICC_PROFILE\0\1\1";
+		jpeg_write_marker(&cinfo, JPEG_APP0 + 2, (const JOCTET*)icc, sizeof icc);
+		const char psd[] = "Photoshop 3.0";
+		jpeg_write_marker(&cinfo, JPEG_APP0 + 13, (const JOCTET*)psd, sizeof psd);
 	}
-	JSAMPLE row[16 * 3];
+	JSAMPLE row[16 * 4];
 	for(int i = 0; i < 16; i++) {
-		row[i * 3] = (rgb >> 16) & 0xff;
-		row[i * 3 + 1] = (rgb >> 8) & 0xff;
-		row[i * 3 + 2] = rgb & 0xff;
+		JSAMPLE rgba[4] = {(JSAMPLE)(rgb >> 16), (JSAMPLE)(rgb >> 8), (JSAMPLE)rgb, 0};
+		memcpy(row + i * cinfo.input_components, rgba, cinfo.input_components);
 	}
 	while(cinfo.next_scanline < cinfo.image_height) {
 		JSAMPROW rowptr = row;
@@ -407,22 +539,33 @@ bool close_to(uint32_t a, uint32_t b, int tolerance)
 	return true;
 }
 
-TEST(ImageJpeg, JfifLoadsAndExifIsNotRecognised)
+TEST(ImageJpeg, EveryLayoutWritersUseLoads)
 {
-	std::string path = temp_path("jfif.jpg");
-	write_jpeg(path, 0xd02040, true);
-	Loaded img = load(path);
-	ASSERT_TRUE(img.ok) << img.err;
-	EXPECT_EQ(img.w, 16u);
-	EXPECT_EQ(img.h, 8u);
-	for(uint32_t p : img.pix) {
-		ASSERT_TRUE(close_to(p, 0xffd02040, 6)) << std::hex << p;
+	struct Case {
+		const char *name;
+		JpegLayout layout;
+		uint32_t expect;
+	} cases[] = {
+		{"JFIF", JPEG_JFIF, 0xffd02040},
+		{"Exif", JPEG_EXIF, 0xffd02040},
+		{"XMP, ICC, Photoshop", JPEG_SEGMENTS, 0xffd02040},
+		{"bare", JPEG_BARE, 0xffd02040},
+		{"progressive", JPEG_PROGRESSIVE, 0xffd02040},
+		{"grey", JPEG_GREY, 0xffd0d0d0},  // the red byte is the grey level
+	};
+	std::string path = temp_path("layout.jpg");
+	for(const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		write_jpeg(path, 0xd02040, c.layout);
+		Loaded img = load(path);
+		ASSERT_TRUE(img.ok) << img.err;
+		EXPECT_EQ(img.err, "");
+		EXPECT_EQ(img.w, 16u);
+		EXPECT_EQ(img.h, 8u);
+		for(uint32_t p : img.pix) {
+			ASSERT_TRUE(close_to(p, c.expect, 6)) << std::hex << p;
+		}
 	}
-
-	write_jpeg(path, 0xd02040, false);
-	img = load(path);
-	EXPECT_FALSE(img.ok);
-	EXPECT_EQ(img.err, "");
 	remove(path.c_str());
 }
 
@@ -438,7 +581,7 @@ size_t sof_size_offset(const Bytes &jpg)
 TEST(ImageJpeg, CorruptAndAbsurdStreamsAreRefused)
 {
 	std::string path = temp_path("bad.jpg");
-	write_jpeg(path, 0x808080, true);
+	write_jpeg(path, 0x808080);
 	Bytes good = read_bytes(path);
 	size_t sof = sof_size_offset(good);
 	ASSERT_NE(sof, 0u);
@@ -453,16 +596,24 @@ TEST(ImageJpeg, CorruptAndAbsurdStreamsAreRefused)
 	huge[sof] = huge[sof + 2] = 0xfd;
 	huge[sof + 1] = huge[sof + 3] = 0xe8;
 
-	// The library's own message comes first, then ours.
+	// A 12-bit frame.
+	Bytes twelve = good;
+	twelve[sof - 1] = 12;
+	write_jpeg(path, 0x808080, JPEG_CMYK);
+	Bytes cmyk = read_bytes(path);
+
+	// The library's message, if any, is the reason in our one line.
 	struct Case {
 		const char *name;
 		const Bytes &file;
 		std::string message;
 	} cases[] = {
-		{"headless", headless, "JPEG datastream contains no image\n"
-			"Image loading error: " + path + ": could not read jpeg file"},
+		{"headless", headless, "Image loading error: " + path +
+			": could not read jpeg file: JPEG datastream contains no image\n"},
 		{"zero width", zero_width, "Empty JPEG image"},
 		{"huge", huge, "too large"},
+		{"12-bit", twelve, "12"},
+		{"CMYK", cmyk, "Image loading error: " + path + ": CMYK jpeg images are not supported\n"},
 	};
 	for(const Case &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -472,6 +623,7 @@ TEST(ImageJpeg, CorruptAndAbsurdStreamsAreRefused)
 		EXPECT_FALSE(img.ok);
 		EXPECT_NE(img.err.find(c.message), std::string::npos) << img.err;
 		EXPECT_NE(img.err.find(path), std::string::npos) << img.err;
+		EXPECT_EQ(std::count(img.err.begin(), img.err.end(), '\n'), 1) << img.err;
 	}
 	remove(path.c_str());
 }
@@ -516,12 +668,14 @@ TEST(ImageFiles, UnopenableFiles)
 	EXPECT_EQ(res, -1);
 	EXPECT_NE(err.find("could not open file /nonexistent-dir/x.tga for writing"), std::string::npos);
 
-	// Not an image at all: refused without a message.
+	// Not an image at all: refused with one line that says so.
 	std::string path = temp_path("text.txt");
 	write_bytes(path, Bytes{'h', 'e', 'l', 'l', 'o'});
 	img = load(path);
 	EXPECT_FALSE(img.ok);
-	EXPECT_EQ(img.err, "");
+	EXPECT_EQ(img.err, "Image loading error: " + path + ": not an image of a known format "
+			"(png, jpeg, tga, ppm/pgm/pbm)\n");
+	EXPECT_STREQ(image_load_error(), "not an image of a known format (png, jpeg, tga, ppm/pgm/pbm)");
 	remove(path.c_str());
 }
 

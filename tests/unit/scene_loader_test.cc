@@ -5,6 +5,7 @@
 // texture, so no GL context is needed.
 #include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <memory>
 #include <string>
@@ -130,7 +131,10 @@ TEST_F(SceneLoaderTest, MeshPointsAreMadeRelativeToTheirNode)
 	ASSERT_TRUE(scene);
 	Object *obj = scene->get_object("tri");
 	ASSERT_TRUE(obj);
-	EXPECT_TRUE(near3(obj->get_vertex_data()[0].pos, Vector3(1, 3, 2)));
+	// The stored point (11, 33, 22) taken back through the node: less the
+	// position, divided by the scale (the point already carries it), plus
+	// the pivot.
+	EXPECT_TRUE(near3(obj->get_vertex_data()[0].pos, Vector3(1.5f, 3.75f, 2.0f + 2.0f / 3.0f)));
 	EXPECT_TRUE(near3(obj->get_pivot(), Vector3(1, 3, 2)));
 	// Position minus pivot, so that the pivot lands on the node's position.
 	EXPECT_TRUE(near3(obj->get_position(LOCAL_PRS_TIME), Vector3(9, 27, 18)));
@@ -401,7 +405,7 @@ TEST_F(SceneLoaderTest, AMeshWithoutFacesBecomesACatmullRomCurve)
 	EXPECT_TRUE(near3(*curve->get_control_point(2), Vector3(1, 0, 1)));
 }
 
-TEST_F(SceneLoaderTest, TexturePathKeepsTheLowercasedBaseName)
+TEST_F(SceneLoaderTest, TexturePathKeepsTheLowercasedBaseNameOfAMissingFile)
 {
 	struct Case {
 		const char *dir;
@@ -431,6 +435,36 @@ TEST_F(SceneLoaderTest, TexturePathKeepsTheLowercasedBaseName)
 	EXPECT_EQ(std::string(tex_path("a")), std::string(254, 'd') + "/");
 	set_scene_data_path(std::string(300, 'd').c_str());
 	EXPECT_EQ(std::string(tex_path("a")), std::string(255, 'd'));
+}
+
+TEST_F(SceneLoaderTest, TexturePathFindsFilesWhateverTheCaseOfTheirNames)
+{
+	const char *files[] = {"IMAGE1.jpg", "Sky.png", "sky.png", "Wood.JPG", "wood.jpg"};
+	for(const char *name : files) {
+		FILE *fp = fopen(dir.file(name).c_str(), "w");
+		ASSERT_TRUE(fp);
+		fclose(fp);
+	}
+	ASSERT_EQ(system(("mkdir -p '" + dir.path() + "/Maps' && touch '" + dir.path() +
+			"/Maps/Stone.TGA'").c_str()), 0);
+
+	struct Case {
+		const char *name;
+		const char *found;  // in the data directory
+	} cases[] = {
+		{"C:\\3DS\\IMAGE1.JPG", "IMAGE1.jpg"},  // named in other capitals
+		{"image1.jpg", "IMAGE1.jpg"},
+		{"Sky.png", "Sky.png"},                   // the exact name first
+		{"SKY.PNG", "sky.png"},                   // then the lowercased one
+		{"WOOD.jpg", "wood.jpg"},
+		{"maps/stone.tga", "Maps/Stone.TGA"},     // every part of the path
+		{"Missing.JPG", "missing.jpg"},           // not there: lowercased
+	};
+	set_scene_data_path(dir.path().c_str());
+	for(const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		EXPECT_EQ(std::string(tex_path(c.name)), dir.path() + "/" + c.found);
+	}
 }
 
 TEST_F(SceneLoaderTest, AFileLib3dsCannotReadIsAnError)

@@ -100,16 +100,19 @@ void Scene3ds::add_object(const char *name, const MeshData &mesh, const char *ma
 	const std::vector<ObjectKey> &keys, const Vec3 &pos)
 {
 	Vec3 origin = keys.empty() ? pos : keys[0].pos;
+	float scale = keys.empty() ? 1.0f : keys[0].scale;
 
-	// Mesh points are stored in world space at frame 0, and the mesh matrix
-	// is the object's frame-0 placement, as a modeller writes them.
+	// Mesh points are stored in world space at frame 0, scaled as the node
+	// is then, and the mesh matrix is the object's frame-0 placement, as a
+	// modeller writes them.
 	Lib3dsMesh *m = lib3ds_mesh_new(name);
 	lib3ds_matrix_identity(m->matrix);
+	for(int i = 0; i < 3; i++) m->matrix[i][i] = scale;
 	to_3ds(origin, m->matrix[3]);
 	lib3ds_mesh_new_point_list(m, mesh.verts.size());
 	lib3ds_mesh_new_texel_list(m, mesh.uvs.size());
 	for(size_t i = 0; i < mesh.verts.size(); i++) {
-		to_3ds(mesh.verts[i] + origin, m->pointL[i].pos);
+		to_3ds(mesh.verts[i] * scale + origin, m->pointL[i].pos);
 		m->texelL[i][0] = mesh.uvs[i].x;
 		m->texelL[i][1] = mesh.uvs[i].y;
 	}
