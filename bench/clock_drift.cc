@@ -199,12 +199,14 @@ int main(int argc, char **argv)
 
 	std::vector<Growth> starts = buffer_starts();
 	std::vector<double> diffs;
+	std::vector<bool> settled_from;  // whether the music had played a second by then
 	FILE *table = getenv("CLOCK_DRIFT_TABLE") ? fopen(getenv("CLOCK_DRIFT_TABLE"), "w") : 0;
 	for(const auto &f : frames) {
 		double pos;
 		// Only while the music plays: after its end the clock runs alone.
 		if(audio_position(starts, f.first, &pos) && f.first < growth.back().at_ms) {
 			diffs.push_back(f.second - pos);
+			settled_from.push_back(pos >= 1000.0);
 			if(table) fprintf(table, "%.3f %lu %.3f\n", f.first, f.second, pos);
 		}
 	}
@@ -228,6 +230,17 @@ int main(int argc, char **argv)
 			"largest |d| %.2f ms\n", sum / diffs.size(), mag[mag.size() / 2],
 			mag[(size_t)(mag.size() * 0.99)], mag.back());
 	printf("one frame at 60 fps is 16.67 ms: %s\n", mag.back() <= 16.67 ? "within" : "EXCEEDED");
+	// The device's first buffers come unevenly while the program is still
+	// busy starting; how it runs once settled is the figure that lasts.
+	std::vector<double> settled;
+	for(size_t i = 0; i < diffs.size(); i++) {
+		if(settled_from[i]) settled.push_back(fabs(diffs[i]));
+	}
+	if(!settled.empty()) {
+		std::sort(settled.begin(), settled.end());
+		printf("after the first second of music: %zu frames, largest |d| %.2f ms, %s\n", settled.size(),
+				settled.back(), settled.back() <= 16.67 ? "within one frame" : "EXCEEDED");
+	}
 
 	for(dsys::Part *p : parts) delete p;
 	destroy_graphics_context();
