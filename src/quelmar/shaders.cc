@@ -119,7 +119,10 @@ unsigned int add_shader_string(const char *code, int kind, const char *name)
 	return sdr;
 }
 
-unsigned int add_shader_file(const char *path, int kind)
+namespace {
+
+// The text of a shader file; false after logging when it cannot be read.
+bool read_shader_file(const char *path, std::vector<char> *src)
 {
 	FILE *fp = fopen(path, "r");
 	if(!fp) {
@@ -146,12 +149,45 @@ unsigned int add_shader_file(const char *path, int kind)
 	rewind(fp);
 	if(size < 0) size = 0;
 
-	std::vector<char> src(size + 1);
-	size_t count = fread(src.data(), 1, size, fp);
-	src[count] = 0;
+	src->assign(size + 1, 0);
+	size_t count = fread(src->data(), 1, size, fp);
+	(*src)[count] = 0;
 	fclose(fp);
+	return true;
+}
 
+}  // namespace
+
+unsigned int add_shader_file(const char *path, int kind)
+{
+	std::vector<char> src;
+	if(!read_shader_file(path, &src)) return 0;
 	return add_shader_string(src.data(), kind, path);
+}
+
+unsigned int get_shader_variant(const char *path, int kind, const char *macro)
+{
+	if(!path || !macro) return 0;
+	init_sdr_man();
+	std::string name = std::string(path) + "#" + macro;
+	if(Pair<std::string, unsigned int> *res = shaders->find(name)) {
+		return res->val;
+	}
+	std::vector<char> src;
+	if(!read_shader_file(path, &src)) return 0;
+	std::string text = src.data();
+	if(text.find(macro) == std::string::npos) return 0;
+
+	// The definition goes after the #version line, which must come before
+	// anything but comments.
+	size_t at = 0;
+	size_t version = text.compare(0, 8, "#version") == 0 ? 0 : text.find("\n#version");
+	if(version != std::string::npos) {
+		size_t eol = text.find('\n', version + 1);
+		at = eol == std::string::npos ? text.size() : eol + 1;
+	}
+	text.insert(at, std::string(at == text.size() ? "\n" : "") + "#define " + macro + "\n");
+	return add_shader_string(text.c_str(), kind, name.c_str());
 }
 
 unsigned int get_shader(const char *path, int kind)
