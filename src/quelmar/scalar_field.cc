@@ -36,6 +36,30 @@ int edge_low_corner(int edge)
 	return mc_corner_offset[a][axis] < mc_corner_offset[b][axis] ? a : b;
 }
 
+// A cell's case from the inside flags of its two columns of corners. A
+// column code has bit 0 for the grid point (x, y, z), bit 1 for (x, y, z+1),
+// bit 2 for (x, y+1, z) and bit 3 for (x, y+1, z+1); the left column (x)
+// holds the cell's corners 3, 0, 7, 4 and the right one (x+1) its corners
+// 2, 1, 6, 5. Indexed by left code × 16 + right code.
+struct ColumnCases {
+	unsigned char cases[256];
+
+	ColumnCases()
+	{
+		const int left_corner[4] = {3, 0, 7, 4}, right_corner[4] = {2, 1, 6, 5};
+		for(int code = 0; code < 256; code++) {
+			int c = 0;
+			for(int bit = 0; bit < 4; bit++) {
+				if(code & (16 << bit)) c |= 1 << left_corner[bit];
+				if(code & (1 << bit)) c |= 1 << right_corner[bit];
+			}
+			cases[code] = (unsigned char)c;
+		}
+	}
+};
+
+const ColumnCases column_cases;
+
 Vector3 cell_size_for(unsigned int dim, const Vector3 &from, const Vector3 &to)
 {
 	if(dim < 2) return Vector3(0.0f, 0.0f, 0.0f);
@@ -46,7 +70,7 @@ Vector3 cell_size_for(unsigned int dim, const Vector3 &from, const Vector3 &to)
 
 ScalarField::ScalarField()
 	: values(0), x_edges(0), y_edges(0), z_edges(0), dim(0),
-	evaluator(0), normal_evaluator(0)
+	evaluator(0), normal_evaluator(0), edges_untracked(true)
 {
 	memset(corner_step, 0, sizeof corner_step);
 	memset(edge_base, 0, sizeof edge_base);
@@ -100,6 +124,8 @@ bool ScalarField::set_dimensions(unsigned int dim)
 		}
 	}
 	this->dim = dim;
+	filled_edges.clear();
+	edges_untracked = true;
 
 	for(int i = 0; i < 8; i++) {
 		const int *d = mc_corner_offset[i];
@@ -169,6 +195,7 @@ void ScalarField::set_edge(int x, int y, int z, int edge, uint32_t index)
 	if(edge < 0 || edge > 11) return;
 	assert(x >= 0 && y >= 0 && z >= 0 && (unsigned int)x + 1 < dim && (unsigned int)y + 1 < dim && (unsigned int)z + 1 < dim);
 	edge_base[edge][get_value_index(x, y, z)] = index;
+	edges_untracked = true;
 }
 
 uint32_t ScalarField::get_edge(int x, int y, int z, int edge) const
@@ -191,12 +218,19 @@ void ScalarField::clear()
 	verts.clear();
 	tris.clear();
 	size_t bytes = (size_t)dim * dim * dim * sizeof(uint32_t);
-	if(bytes) {
+	if(bytes && edges_untracked) {
 		// All ones is NO_EDGE_VERTEX in every entry.
 		memset(x_edges, 0xff, bytes);
 		memset(y_edges, 0xff, bytes);
 		memset(z_edges, 0xff, bytes);
+	} else {
+		// A surface touches few of the grid's edges: reset just those.
+		for(uint32_t *slot : filled_edges) {
+			*slot = NO_EDGE_VERTEX;
+		}
 	}
+	filled_edges.clear();
+	edges_untracked = false;
 }
 
 void ScalarField::evaluate_all(float t)
@@ -259,6 +293,7 @@ void ScalarField::polygonize(unsigned int cell_index, int x, int y, int z, int c
 			if(!(t >= 0.0f && t <= 1.0f)) t = 0.5f;
 
 			*slot = (uint32_t)add_vertex(Vertex(pa + (pb - pa) * t, 0.0f, 0.0f, white));
+			filled_edges.push_back(slot);
 		}
 		edge_vert[e] = *slot;
 	}
@@ -279,18 +314,31 @@ void ScalarField::triangulate(TriMesh *mesh, float threshold, float t, bool calc
 	evaluate_all(t);
 
 	if(dim >= 2) {
+		const unsigned int slice = dim * dim;
 		for(unsigned int z = 0; z < dim - 1; z++) {
 			for(unsigned int y = 0; y < dim - 1; y++) {
 				unsigned int index = get_value_index(0, y, z);
+				// The four rows of grid points that bound this row of cells.
+				const float *r0 = values + index;        // (x, y, z)
+				const float *r1 = r0 + slice;            // (x, y, z+1)
+				const float *r2 = r0 + dim;              // (x, y+1, z)
+				const float *r3 = r2 + slice;            // (x, y+1, z+1)
+				// Each cell shares its left column of corners with the
+				// previous cell's right one, so every grid point is compared
+				// once per row.
+				unsigned int left = (r0[0] < threshold) | (r1[0] < threshold) << 1 |
+					(r2[0] < threshold) << 2 | (r3[0] < threshold) << 3;
 				for(unsigned int x = 0; x < dim - 1; x++, index++) {
-					float val[8];
-					int cube_case = 0;
-					for(int i = 0; i < 8; i++) {
-						val[i] = values[index + corner_step[i]];
-						cube_case |= (val[i] < threshold) << i;
-					}
+					unsigned int right = (r0[x + 1] < threshold) | (r1[x + 1] < threshold) << 1 |
+						(r2[x + 1] < threshold) << 2 | (r3[x + 1] < threshold) << 3;
+					int cube_case = column_cases.cases[left << 4 | right];
+					left = right;
 					// Most cells lie wholly inside or outside.
 					if(cube_case == 0 || cube_case == 255) continue;
+					float val[8];
+					for(int i = 0; i < 8; i++) {
+						val[i] = values[index + corner_step[i]];
+					}
 					polygonize(index, x, y, z, cube_case, val, threshold);
 				}
 			}

@@ -135,6 +135,12 @@ private:
 	unsigned int corner_step[8];
 	uint32_t *edge_base[12];
 
+	// The edge entries the last extraction filled, so that the next one
+	// resets only those instead of the whole grid; set_edge writes where
+	// this list does not look, and then the next clear resets everything.
+	std::vector<uint32_t*> filled_edges;
+	bool edges_untracked;
+
 	ScalarField(const ScalarField &) = delete;
 	ScalarField &operator=(const ScalarField &) = delete;
 
