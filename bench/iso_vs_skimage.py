@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Isosurface extraction: this engine's against scikit-image's marching_cubes.
 
 Runs both, one after the other in one go, on the same volumes of dimension
