@@ -6,8 +6,10 @@
 // VOLUME holds DIM³ 32-bit floats, x varying fastest (a C-order array
 // indexed [z][y][x]); grid point (x, y, z) sits at (x, y, z), so vertex
 // positions are in grid units. The extraction, with vertex normals from the
-// mesh, runs REPEATS times; the fastest is reported on one line:
-//   dim=64 vertices=... triangles=... best_ms=... median_ms=...
+// mesh, runs REPEATS times; the fastest is reported on one line, timed by
+// the processor time of the thread (steady on a busy machine) and by the
+// real clock:
+//   dim=64 vertices=... triangles=... best_ms=... median_ms=... best_real_ms=...
 // MESH, when given, receives the surface: the vertex count and the triangle
 // count as two 32-bit integers, the positions (3 floats each) and the
 // triangles (3 32-bit indices each).
@@ -25,10 +27,10 @@
 
 namespace {
 
-double now_msec()
+double clock_msec(clockid_t clk)
 {
 	struct timespec ts;
-	clock_gettime(CLOCK_MONOTONIC, &ts);
+	clock_gettime(clk, &ts);
 	return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
@@ -98,16 +100,19 @@ int main(int argc, char **argv)
 	}
 
 	TriMesh mesh;
-	std::vector<double> times;
+	std::vector<double> times, real_times;
 	for(int r = 0; r < repeats; r++) {
-		double start = now_msec();
+		double start = clock_msec(CLOCK_THREAD_CPUTIME_ID);
+		double real_start = clock_msec(CLOCK_MONOTONIC);
 		field.triangulate(&mesh, level, 0.0f, true);
-		times.push_back(now_msec() - start);
+		times.push_back(clock_msec(CLOCK_THREAD_CPUTIME_ID) - start);
+		real_times.push_back(clock_msec(CLOCK_MONOTONIC) - real_start);
 	}
 	std::sort(times.begin(), times.end());
-	printf("dim=%d vertices=%lu triangles=%lu best_ms=%.3f median_ms=%.3f\n", dim,
+	std::sort(real_times.begin(), real_times.end());
+	printf("dim=%d vertices=%lu triangles=%lu best_ms=%.3f median_ms=%.3f best_real_ms=%.3f\n", dim,
 			mesh.get_vertex_array()->get_count(), mesh.get_triangle_array()->get_count(),
-			times[0], times[times.size() / 2]);
+			times[0], times[times.size() / 2], real_times[0]);
 	if(argc > 5 && !write_mesh(argv[5], mesh)) return 1;
 	return 0;
 }

@@ -3,8 +3,9 @@
 
 Runs both, one after the other in one go, on the same volumes of dimension
 64 and 128 (metaballs like the box part's, and a gyroid, whose surface
-crosses most cells), and prints per volume the best of several timings, the
-speed ratio, the triangle counts and how far the two surfaces lie apart.
+crosses most cells), and prints per volume the best of several timings (processor time
+of the working thread, which a busy machine disturbs far less than the real
+clock), the speed ratio, the triangle counts and how far the two surfaces lie apart.
 
     bench/iso_vs_skimage.py BUILD_DIR/bench/iso_extract [REPEATS]
 
@@ -50,9 +51,9 @@ def best_time(fn, repeats):
     times = []
     result = None
     for _ in range(repeats):
-        start = time.perf_counter()
+        start = time.thread_time()
         result = fn()
-        times.append((time.perf_counter() - start) * 1000.0)
+        times.append((time.thread_time() - start) * 1000.0)
     return min(times), result
 
 
@@ -105,7 +106,8 @@ def main():
                 print("%-10s %4d %9.2f %9.2f %9.2f %6.2fx %6.2fx %10d %10d %9.2g%s" % (
                     name, n, t_eng, t_lor, t_lew, t_lor / t_eng, t_lew / t_eng, len(tris),
                     len(sf), gap, "" if same else "  DIFFERENT"))
-    print("best of %d runs each; ratio = scikit-image's time / the engine's" % repeats)
+    print("best of %d runs each, processor time of the working thread; "
+          "ratio = scikit-image's time / the engine's" % repeats)
     return 0 if ok else 1
 
 

@@ -292,7 +292,8 @@ void ScalarField::polygonize(unsigned int cell_index, int x, int y, int z, int c
 			// take the middle rather than put a non-finite vertex in the mesh.
 			if(!(t >= 0.0f && t <= 1.0f)) t = 0.5f;
 
-			*slot = (uint32_t)add_vertex(Vertex(pa + (pb - pa) * t, 0.0f, 0.0f, white));
+			*slot = (uint32_t)verts.size();
+			verts.emplace_back(pa + (pb - pa) * t, 0.0f, 0.0f, white);
 			filled_edges.push_back(slot);
 		}
 		edge_vert[e] = *slot;
@@ -302,7 +303,7 @@ void ScalarField::polygonize(unsigned int cell_index, int x, int y, int z, int c
 	// entries are swapped to face increasing values.
 	const int *row = tri_table[cube_case];
 	for(int i = 0; i < 15 && row[i] != -1; i += 3) {
-		tris.push_back(Triangle(edge_vert[row[i + 1]], edge_vert[row[i]], edge_vert[row[i + 2]]));
+		tris.emplace_back(edge_vert[row[i + 1]], edge_vert[row[i]], edge_vert[row[i + 2]]);
 	}
 }
 
@@ -315,26 +316,43 @@ void ScalarField::triangulate(TriMesh *mesh, float threshold, float t, bool calc
 
 	if(dim >= 2) {
 		const unsigned int slice = dim * dim;
+		// Every grid point compared once, in a loop the compiler vectorizes.
+		inside.resize((size_t)slice * dim);
+		for(size_t i = 0; i < inside.size(); i++) {
+			inside[i] = values[i] < threshold;
+		}
+		// Eight spare codes after the row: the skipping below reads words.
+		row_codes.assign(dim + 8, 0xff);
+		unsigned char *codes = row_codes.data();
+		const uint64_t all_out = 0, all_in = 0x0f0f0f0f0f0f0f0full;
+
 		for(unsigned int z = 0; z < dim - 1; z++) {
 			for(unsigned int y = 0; y < dim - 1; y++) {
-				unsigned int index = get_value_index(0, y, z);
-				// The four rows of grid points that bound this row of cells.
-				const float *r0 = values + index;        // (x, y, z)
-				const float *r1 = r0 + slice;            // (x, y, z+1)
-				const float *r2 = r0 + dim;              // (x, y+1, z)
-				const float *r3 = r2 + slice;            // (x, y+1, z+1)
-				// Each cell shares its left column of corners with the
-				// previous cell's right one, so every grid point is compared
-				// once per row.
-				unsigned int left = (r0[0] < threshold) | (r1[0] < threshold) << 1 |
-					(r2[0] < threshold) << 2 | (r3[0] < threshold) << 3;
-				for(unsigned int x = 0; x < dim - 1; x++, index++) {
-					unsigned int right = (r0[x + 1] < threshold) | (r1[x + 1] < threshold) << 1 |
-						(r2[x + 1] < threshold) << 2 | (r3[x + 1] < threshold) << 3;
-					int cube_case = column_cases.cases[left << 4 | right];
-					left = right;
-					// Most cells lie wholly inside or outside.
+				unsigned int row = get_value_index(0, y, z);
+				// The four rows of grid points that bound this row of cells:
+				// a column code holds (x, y, z), (x, y, z+1), (x, y+1, z) and
+				// (x, y+1, z+1) in bits 0 to 3, and each cell's case comes
+				// from its left and right columns.
+				const unsigned char *f0 = &inside[row], *f1 = f0 + slice;
+				const unsigned char *f2 = f0 + dim, *f3 = f2 + slice;
+				for(unsigned int x = 0; x < dim; x++) {
+					codes[x] = f0[x] | f1[x] << 1 | f2[x] << 2 | f3[x] << 3;
+				}
+				for(unsigned int x = 0; x < dim - 1; x++) {
+					// Most cells lie wholly inside or outside: eight such
+					// cells in a row are passed over at once.
+					if(x + 9 <= dim) {
+						uint64_t a, b;
+						memcpy(&a, codes + x, 8);
+						memcpy(&b, codes + x + 1, 8);
+						if(a == b && (a == all_out || a == all_in)) {
+							x += 7;
+							continue;
+						}
+					}
+					int cube_case = column_cases.cases[codes[x] << 4 | codes[x + 1]];
 					if(cube_case == 0 || cube_case == 255) continue;
+					unsigned int index = row + x;
 					float val[8];
 					for(int i = 0; i < 8; i++) {
 						val[i] = values[index + corner_step[i]];

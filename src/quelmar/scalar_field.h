@@ -141,6 +141,11 @@ private:
 	std::vector<uint32_t*> filled_edges;
 	bool edges_untracked;
 
+	// Scratch of the extraction: per grid point whether it lies inside,
+	// and per row of cells the column codes (see triangulate).
+	std::vector<unsigned char> inside;
+	std::vector<unsigned char> row_codes;
+
 	ScalarField(const ScalarField &) = delete;
 	ScalarField &operator=(const ScalarField &) = delete;
 
