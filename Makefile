@@ -4,7 +4,7 @@ MAKEFLAGS += --no-print-directory
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run video report test bench clean fuzz-build fuzz fuzz-smoke asan
+.PHONY: all deps configure build show run video report test bench clean fuzz-build fuzz fuzz-smoke asan
 
 all: build
 
@@ -17,17 +17,24 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Only what the show needs: the programs, the content generators and the
+# show directory; the tests, sanitized copies and benchmarks wait for
+# `make build` or `make test`.
+show: configure
+	@cmake --build $(BUILD_DIR) --target show -j $(JOBS)
+
+run: show
 	@bash scripts/play.sh $(BUILD_DIR)/show
 
-video: build
+video: show
 	@$(BUILD_DIR)/show/vendra-render -o $(abspath $(BUILD_DIR))/vendra.mp4
 
-# Frame times per part at the shipped size and at a size where drawing
-# costs almost nothing, each as a table and a plot.
-report: build
+# Frame times per part at the video's size, at the shipped window size and
+# at a size where drawing costs almost nothing, each as a table and a plot.
+report: show
 	@mkdir -p $(BUILD_DIR)/report
 	@$(BUILD_DIR)/show/vendra-render --no-video -s 1280x960 --report $(abspath $(BUILD_DIR))/report/frame_times_1280x960
+	@$(BUILD_DIR)/show/vendra-render --no-video -s 1024x768 --report $(abspath $(BUILD_DIR))/report/frame_times_1024x768
 	@$(BUILD_DIR)/show/vendra-render --no-video -s 64x48 --report $(abspath $(BUILD_DIR))/report/frame_times_64x48
 
 test: build

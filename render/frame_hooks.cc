@@ -66,6 +66,13 @@ double real_msec()
 	return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
+double cpu_msec()
+{
+	struct timespec ts;
+	__real_clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+	return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
 void set_swap_callback(SwapCallback callback, void *data)
 {
 	swap_callback = callback;

@@ -18,6 +18,8 @@ bool frame_clock_in_effect();
 
 // Milliseconds of the real monotonic clock, for measuring.
 double real_msec();
+// Milliseconds of processor time spent by the whole process, all threads.
+double cpu_msec();
 
 // Called with the finished frame still in the back buffer, before every
 // buffer swap; null for none.

@@ -28,11 +28,13 @@
 #include "dsys/dsys.h"
 #include "encoder.h"
 #include "frame_hooks.h"
+#include "frame_queue.h"
 #include "frame_report.h"
 #include "fxwt/fxwt.h"
 #include "image_write.h"
 #include "options.h"
 #include "progress.h"
+#include "readback.h"
 #include "quelmar/gfx_context.h"
 #include "quelmar/scene_loader.h"
 #include "script_scan.h"
@@ -55,12 +57,25 @@ std::string wav_fname;            // the temporary music file, "" when none
 struct Capture {
 	int w, h;
 	bool wanted;                  // read the pixels of this frame
-	double drawn_at;              // real msec when the frame was finished
+	bool streamed;                // through the readback ring to the video, not into pixels
+	bool stream_ok = true;        // false once the video stopped taking frames
+	double drawn_at;              // frame_timer msec when the frame was finished
 	std::vector<uint32_t> pixels; // BGRA, bottom row first
 };
 Capture capture;
 
+// The video's frames: read back through a ring of pixel buffer objects and
+// written to the encoder on a thread of their own, while the next frames
+// are drawn.
+Readback readback;
+FrameQueue video_frames;
+const int readback_ring = 3;
+const int queued_frames = 3;
+
 volatile sig_atomic_t interrupted;  // set by SIGINT or SIGTERM
+
+// The clock that times frames for the report: real or processor time.
+double (*frame_timer)() = real_msec;
 
 void on_interrupt(int)
 {
@@ -69,8 +84,10 @@ void on_interrupt(int)
 
 void on_swap(void *)
 {
-	capture.drawn_at = real_msec();
-	if(capture.wanted) {
+	capture.drawn_at = frame_timer();
+	if(capture.wanted && capture.streamed) {
+		if(capture.stream_ok) capture.stream_ok = readback.read();
+	} else if(capture.wanted) {
 		glPixelStorei(GL_PACK_ALIGNMENT, 4);
 		glReadPixels(0, 0, capture.w, capture.h, GL_BGRA, GL_UNSIGNED_BYTE, capture.pixels.data());
 	}
@@ -83,6 +100,7 @@ void clean_up_render()
 		xvfb_stop();
 		_exit(1);
 	}
+	video_frames.finish();
 	encoder.close();
 	if(!wav_fname.empty()) {
 		unlink(wav_fname.c_str());
@@ -93,6 +111,7 @@ void clean_up_render()
 	}
 	parts.clear();
 	if(context_up) {
+		readback.close();
 		context_up = false;
 		destroy_graphics_context();
 	}
@@ -214,7 +233,7 @@ public:
 		return draw(t, read_pixels);
 	}
 
-	// Real msec when the drawing of the last frame began.
+	// frame_timer msec when the drawing of the last frame began.
 	double frame_start() const { return started; }
 
 private:
@@ -225,7 +244,7 @@ private:
 		}
 		capture.wanted = wanted;
 		set_frame_clock(t);
-		started = real_msec();
+		started = frame_timer();
 		int res = dsys::update_graphics();
 		capture.wanted = false;
 		drawn = true;
@@ -405,6 +424,13 @@ int render_frames(const RenderOptions &opt, Stepper &stepper, long first, long e
 {
 	bool video = !opt.output.empty();
 	if(video && !open_encoder(opt, first, end)) return 1;
+	if(video) {
+		video_frames.start((size_t)opt.width * opt.height, queued_frames,
+				[](const uint32_t *pixels) { return encoder.write_frame(pixels); });
+		readback.open(opt.width, opt.height, readback_ring,
+				[](const uint32_t *pixels) { return video_frames.push(pixels); });
+		capture.streamed = true;
+	}
 
 	FrameReport report;
 	Progress progress(end - first, opt.fps);
@@ -417,7 +443,7 @@ int render_frames(const RenderOptions &opt, Stepper &stepper, long first, long e
 		if(!opt.report.empty()) {
 			report.add(t, capture.drawn_at - stepper.frame_start(), running_parts());
 		}
-		if(video && !encoder.write_frame(capture.pixels.data())) return 1;
+		if(video && !capture.stream_ok) return 1;
 		if(!opt.frames_dir.empty()) {
 			char name[64];
 			snprintf(name, sizeof name, "/frame_%06ld.png", n);
@@ -432,7 +458,11 @@ int render_frames(const RenderOptions &opt, Stepper &stepper, long first, long e
 	}
 
 	if(video) {
-		if(!encoder.close()) return 1;
+		// The last frames are still in the ring and the queue.
+		capture.streamed = false;
+		bool written = readback.flush() && video_frames.finish();
+		readback.close();
+		if(!encoder.close() || !written) return 1;
 		printf("video: %s\n", opt.output.c_str());
 	}
 	if(!opt.frames_dir.empty()) {
@@ -441,8 +471,8 @@ int render_frames(const RenderOptions &opt, Stepper &stepper, long first, long e
 	if(!opt.report.empty()) {
 		char title[256];
 		snprintf(title, sizeof title,
-				"Frame times at %dx%d, %d fps (drawing only, capture and encoding excluded)",
-				opt.width, opt.height, opt.fps);
+				"Frame times at %dx%d, %d fps (%sdrawing only, capture and encoding excluded)",
+				opt.width, opt.height, opt.fps, opt.cpu_time ? "processor time of all threads, " : "");
 		std::string txt = opt.report + ".txt", png = opt.report + ".png";
 		if(!report.write_table(txt.c_str(), title)) return 1;
 		if(!report.write_plot(png.c_str(), title, REPORT_FONT)) return 1;
@@ -509,6 +539,7 @@ int main(int argc, char **argv)
 	if(!opt.frames_dir.empty() && !make_dir(opt.frames_dir)) return 1;
 	if(!opt.shots.empty() && !make_dir(opt.shot_dir)) return 1;
 
+	if(opt.cpu_time) frame_timer = cpu_msec;
 	if(!open_window(opt)) return 1;
 	if(!load_show(script)) return 1;
 	Stepper stepper(st, !opt.output.empty() || !opt.frames_dir.empty() || !opt.shots.empty());

@@ -26,6 +26,9 @@ const char *const usage_text =
 	"      --no-video        draw the frames and keep nothing (with --report)\n"
 	"      --report PREFIX   time every frame and write PREFIX.txt (table of\n"
 	"                        frame times per part) and PREFIX.png (plot)\n"
+	"      --cpu-time        the report counts the processor time the program\n"
+	"                        spent on a frame, in all its threads, instead of\n"
+	"                        real time: steadier on a busy machine\n"
 	"      --show DIR        the show directory (default: the program's own)\n"
 	"      --script FILE     the demo script (default: demoscript in the show)\n"
 	"      --preset NAME     x264 preset (default veryfast)\n"
@@ -41,7 +44,7 @@ const char *const usage_text =
 
 enum {
 	OPT_FROM = 256, OPT_TO, OPT_SHOT, OPT_SHOT_DIR, OPT_FRAMES, OPT_NO_VIDEO, OPT_REPORT,
-	OPT_SHOW, OPT_SCRIPT, OPT_PRESET, OPT_CRF, OPT_ON_DISPLAY
+	OPT_SHOW, OPT_SCRIPT, OPT_PRESET, OPT_CRF, OPT_ON_DISPLAY, OPT_CPU_TIME
 };
 
 const struct option long_options[] = {
@@ -55,6 +58,7 @@ const struct option long_options[] = {
 	{"frames", required_argument, 0, OPT_FRAMES},
 	{"no-video", no_argument, 0, OPT_NO_VIDEO},
 	{"report", required_argument, 0, OPT_REPORT},
+	{"cpu-time", no_argument, 0, OPT_CPU_TIME},
 	{"show", required_argument, 0, OPT_SHOW},
 	{"script", required_argument, 0, OPT_SCRIPT},
 	{"preset", required_argument, 0, OPT_PRESET},
@@ -138,6 +142,9 @@ int parse_options(int argc, char **argv, RenderOptions *opt)
 			break;
 		case OPT_REPORT:
 			opt->report = optarg;
+			break;
+		case OPT_CPU_TIME:
+			opt->cpu_time = true;
 			break;
 		case OPT_SHOW:
 			opt->show_dir = optarg;

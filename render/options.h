@@ -24,6 +24,7 @@ struct RenderOptions {
 	bool progress = true;
 	bool verbose = false;
 	bool on_display = false;           // draw on $DISPLAY, not on a private server
+	bool cpu_time = false;             // the report times frames by processor time
 };
 
 // Reads the command line into opt. Returns 0 to go on, -1 after printing

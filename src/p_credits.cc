@@ -11,6 +11,7 @@
 #include "math/vmath.h"
 #include "quelmar/camera.h"
 #include "quelmar/draw.h"
+#include "quelmar/gfx_context.h"
 #include "quelmar/gfx_prog.h"
 #include "quelmar/light.h"
 #include "quelmar/primitives.h"
@@ -36,6 +37,7 @@ const char *const text_pixel_file = "sdr/credtxt_p.glsl";
 const char *const design_vertex_file = "sdr/design_v.glsl";
 const char *const design_pixel_file = "sdr/design_p.glsl";
 const char *const blur_pixel_file = "sdr/gblur_p.glsl";
+const char *const glow_add_pixel_file = "sdr/glow_add_p.glsl";
 
 struct DesignInstance {
 	Object *model;  // one of dmodel, shared with other instances
@@ -51,6 +53,7 @@ Object *dmodel[CREDITS_DESIGN_MODELS];  // taken out of the scene: owned here
 // The programs live for the whole run, like the shaders they use.
 GfxProg *desprog;
 GfxProg *blurprog;
+GfxProg *addprog;   // the sharp designs and their glow together
 GfxProg *cylprog;
 
 Texture *cred, *cred_blur;  // owned by the texture manager
@@ -96,52 +99,108 @@ void set_additive(Object *obj)
 	obj->set_handle_blending(false);
 }
 
-// The blur's first pass, along x, is kept here between the passes: the
-// size of the render target it blurs, with the same texture matrix.
-Texture *blur_tex;
+// The glow is drawn at half the screen's size: two blur passes, along x
+// and then along y, each drawn into the lower-left quarter of the frame
+// buffer and kept in one of these, the picture in their lower-left corner.
+Texture *half_tex[2];
 
 const float glow_gain = 2.0;  // thin strokes blur to little: lift the glow
 const int glow_copies = 2;    // blurred copies added over the designs
 
-// Draws one blur pass of tex over the whole screen, tex's screen image
-// mapped through the texture matrix of target 0.
-void blur_pass(Texture *tex, const Vector2 &axis, float gain)
+int pow2_at_least(int n)
 {
-	blurprog->set_parameter("axis", axis);
-	blurprog->set_parameter("gain", gain);
-	select_texture_unit(0);
-	glMatrixMode(GL_TEXTURE);
-	load_matrix_gl(dsys::tex_mat[0]);
+	int size = 1;
+	while(size < n) size *= 2;
+	return size;
+}
+
+// The share of tex that a w by h picture in its lower-left corner covers.
+Vector2 picture_share(int w, int h, const Texture *tex)
+{
+	return Vector2((float)w / tex->buffer.width, (float)h / tex->buffer.height);
+}
+
+// Texture coordinates of the texel centres at the picture's edges, so that
+// filtering never reads beyond what was copied.
+void picture_bounds(int w, int h, const Texture *tex, Vector2 *lo, Vector2 *hi)
+{
+	float tw = (float)tex->buffer.width, th = (float)tex->buffer.height;
+	*lo = Vector2(0.5f / tw, 0.5f / th);
+	*hi = Vector2((w - 0.5f) / tw, (h - 0.5f) / th);
+}
+
+void replace_texture(Texture **tex, int w, int h)
+{
+	if(*tex && (*tex)->buffer.width == w && (*tex)->buffer.height == h) return;
+	if(*tex) {
+		delete_texture(*tex);
+		delete *tex;
+	}
+	*tex = new Texture(w, h, TEX_DIM_2D);
+}
+
+// Draws one blur pass of tex over the current viewport and copies the
+// result, w by h pixels, into dest.
+void blur_pass(Texture *tex, Texture *dest, int w, int h)
+{
 	dsys::overlay(tex, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f),
 			Color(1.0f, 1.0f, 1.0f, 1.0f), blurprog, false);
-	glMatrixMode(GL_TEXTURE);
-	glLoadIdentity();
-	glMatrixMode(GL_MODELVIEW);
+	set_texture(0, dest);
+	glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
+	set_texture(0, 0);
 }
 
 // Adds the designs' glow to the screen, which shows them sharp, from their
-// copy in glow_tex. The blur is separable: a pass along x is drawn over the
-// screen and kept, the sharp designs are put back, and the pass along y
-// over the kept one is added, with the gain of all the copies at once.
+// copy in glow_tex. The blur is separable and soft, so both passes run at
+// half size; one last pass over the whole screen puts the sharp designs
+// back where the passes drew and adds the glow, scaled up by filtering,
+// with the gain of all the copies at once.
 void add_glow(Texture *glow_tex)
 {
-	int w = glow_tex->buffer.width, h = glow_tex->buffer.height;
-	if(!blur_tex || blur_tex->buffer.width != w || blur_tex->buffer.height != h) {
-		delete blur_tex;
-		blur_tex = new Texture(w, h, TEX_DIM_2D);
+	const GraphicsInitParameters *gp = get_graphics_init_parameters();
+	int w = gp->x, h = gp->y;
+	int hw = (w + 1) / 2, hh = (h + 1) / 2;
+	for(Texture *&t : half_tex) {
+		replace_texture(&t, pow2_at_least(hw), pow2_at_least(hh));
 	}
+	// Taps two pixels of the screen apart, a little more on tall screens to
+	// keep the glow's size; each half-size pixel averages two by two.
+	float stride = h / 300.0f > 2.0f ? h / 300.0f : 2.0f;
+	Vector2 lo, hi;
 
 	set_alpha_blending(false);
-	set_render_target(blur_tex, CUBE_FACE_PX);
-	blur_pass(glow_tex, Vector2(1.0f, 0.0f), 1.0f);
-	set_render_target(0);
+	set_viewport(0, 0, hw, hh);
+
+	blurprog->set_parameter("tex", 0);
+	blurprog->set_parameter("scale", picture_share(w, h, glow_tex));
+	blurprog->set_parameter("stride", Vector2(stride / glow_tex->buffer.width, 0.0f));
+	blurprog->set_parameter("image_lo", Vector2(1.0f / glow_tex->buffer.width, 1.0f / glow_tex->buffer.height));
+	blurprog->set_parameter("image_hi", Vector2((w - 1.0f) / glow_tex->buffer.width,
+			(h - 1.0f) / glow_tex->buffer.height));
+	blurprog->set_parameter("gain", 1.0f);
+	blur_pass(glow_tex, half_tex[0], hw, hh);
+
+	picture_bounds(hw, hh, half_tex[0], &lo, &hi);
+	blurprog->set_parameter("scale", picture_share(hw, hh, half_tex[0]));
+	blurprog->set_parameter("stride", Vector2(0.0f, 0.5f * stride / half_tex[0]->buffer.height));
+	blurprog->set_parameter("image_lo", lo);
+	blurprog->set_parameter("image_hi", hi);
+	blurprog->set_parameter("gain", glow_gain * glow_copies);
+	blur_pass(half_tex[0], half_tex[1], hw, hh);
+
+	set_viewport(0, 0, w, h);
+	picture_bounds(hw, hh, half_tex[1], &lo, &hi);
+	addprog->set_parameter("sharp", 0);
+	addprog->set_parameter("glow", 1);
+	addprog->set_parameter("sharp_scale", picture_share(w, h, glow_tex));
+	addprog->set_parameter("glow_scale", picture_share(hw, hh, half_tex[1]));
+	addprog->set_parameter("glow_lo", lo);
+	addprog->set_parameter("glow_hi", hi);
+	set_texture(1, half_tex[1]);
 	dsys::overlay(glow_tex, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f),
-			Color(1.0f, 1.0f, 1.0f, 1.0f), 0, false);
-
-	set_alpha_blending(true);
-	set_blend_func(BLEND_ONE, BLEND_ONE);
-	blur_pass(blur_tex, Vector2(0.0f, 1.0f), glow_gain * glow_copies);
-	set_alpha_blending(false);
+			Color(1.0f, 1.0f, 1.0f, 1.0f), addprog, false);
+	set_texture(1, 0);
+	select_texture_unit(0);
 }
 
 }  // namespace
@@ -232,6 +291,7 @@ CreditsPart::CreditsPart()
 	}
 
 	blurprog = make_program(design_vertex_file, blur_pixel_file);
+	addprog = make_program(design_vertex_file, glow_add_pixel_file);
 }
 
 CreditsPart::~CreditsPart()
@@ -244,8 +304,11 @@ CreditsPart::~CreditsPart()
 		des[i].model = 0;
 	}
 	cyl = 0;  // the base class deletes it with the scene
-	delete blur_tex;
-	blur_tex = 0;
+	for(Texture *&t : half_tex) {
+		if(t) delete_texture(t);
+		delete t;
+		t = 0;
+	}
 }
 
 void CreditsPart::draw_part()
@@ -289,7 +352,12 @@ void CreditsPart::draw_part()
 	cylprog->set_parameter("glow_param", credits_glow(s));
 	cylprog->set_parameter("t", credits_text_time(s));
 
+	// Nothing drawn before the drum wrote depth (the designs leave it
+	// cleared) and the drum writes none: the depth test could reject no
+	// fragment, so its cost per pixel is spared.
+	set_zbuffering(false);
 	scene->render(0);
+	set_zbuffering(true);
 
 	// Unit 0 is left the active one.
 	set_texture(1, 0);

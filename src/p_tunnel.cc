@@ -10,6 +10,7 @@
 #include "quelmar/gfx_prog.h"
 #include "quelmar/light.h"
 #include "quelmar/primitives.h"
+#include "quelmar/render_state.h"
 #include "quelmar/scene.h"
 #include "quelmar/shaders.h"
 #include "quelmar/texman.h"
@@ -157,11 +158,15 @@ void TunnelPart::draw_part()
 
 	float s = (float)time / 1000.0f;
 	// Farthest first; depth writes are off and the squares add, so the
-	// order hides nothing.
+	// order hides nothing. Nor does the depth test: the tunnel is drawn
+	// first or over a cleared frame, so it is switched off, sparing a
+	// depth read for every one of the many layered fragments.
+	set_zbuffering(false);
 	for(int i = 0; i < TUNNEL_SQUARES; i++) {
 		float z = tunnel_depth(i, s);
 		tunnel_prog->set_parameter("t", tunnel_shader_time(z, s));
 		tplane->set_position(tunnel_square_pos(z, s), LOCAL_PRS_TIME);
 		tplane->render(LOCAL_PRS_TIME);
 	}
+	set_zbuffering(true);
 }

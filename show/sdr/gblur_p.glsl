@@ -1,43 +1,33 @@
-// One pass of a Gaussian blur of the render target on unit 0, for the glow
-// over the credits' designs: along x, then along y over the first pass's
-// result, which together make the two-dimensional blur at a fraction of
-// the taps. The screen-space derivatives of the coordinates give the size
-// of a pixel in the texture, so the blur keeps its width on screen
-// whatever the window and target sizes.
+// One pass of the separable Gaussian blur behind the credits' glow, drawn
+// into a viewport of half the screen's size: the glow is soft, so a
+// quarter of the pixels carry it, and each tap sits between texels, so
+// that bilinear filtering averages what the smaller picture skips.
 #version 120
 
 uniform sampler2D tex;
-uniform vec2 axis;   // (1, 0) for the pass along x, (0, 1) along y
-uniform float gain;  // brightness of the result
+uniform vec2 scale;     // uv to the picture inside tex
+uniform vec2 stride;    // texture-space step between taps, along the pass
+uniform vec2 image_lo;  // taps stay inside the picture that was copied
+uniform vec2 image_hi;
+uniform float gain;     // brightness of the result
 
-varying vec2 screen_uv;
+// The overlay's own texture coordinates, (0, 0) at the lower-left corner of
+// the viewport and (1, 1) at the upper right.
+varying vec2 stroke_uv;
 
 // Gaussian weights of taps 0 to 5 from the centre, sigma 2.2 taps:
-// exp(-i * i / (2 * 2.2 * 2.2)), worked out here rather than per fragment.
-const float weight[6] = float[6](1.0, 0.9018512, 0.6615147, 0.3946515, 0.1914952, 0.0755739);
+// exp(-i * i / (2 * 2.2 * 2.2)), divided by their sum over taps -5 to 5.
+const float weight[6] = float[6](0.1834804, 0.1654720, 0.1213750, 0.0724108,
+	0.0351356, 0.0138663);
 
 void main()
 {
-	vec2 pixel = vec2(abs(dFdx(screen_uv).x), abs(dFdy(screen_uv).y));
-	// The screen image fills [0, m) of the target, m from the texture
-	// matrix; taps beyond it would read what was never copied.
-	vec2 image_end = vec2(gl_TextureMatrix[0][0][0], gl_TextureMatrix[0][1][1]) - 0.5 * pixel;
-	vec2 image_start = 0.5 * pixel;
-	float height = gl_TextureMatrix[0][1][1] / max(pixel.y, 1e-6);
-
-	// Taps two pixels apart, each between two texels, so that bilinear
-	// filtering averages every texel along the pass once; on tall screens
-	// the taps spread a little to keep the glow's size.
-	vec2 stride = pixel * max(2.0, height / 300.0) * axis;
-	vec2 centre = screen_uv + 0.5 * pixel * axis;
-	vec3 sum = texture2D(tex, clamp(centre, image_start, image_end)).rgb;
-	float total = 1.0;
+	vec2 centre = stroke_uv * scale;
+	vec3 sum = texture2D(tex, clamp(centre, image_lo, image_hi)).rgb * weight[0];
 	for(int i = 1; i <= 5; i++) {
-		float w = weight[i];
 		vec2 off = float(i) * stride;
-		sum += (texture2D(tex, clamp(centre + off, image_start, image_end)).rgb
-			+ texture2D(tex, clamp(centre - off, image_start, image_end)).rgb) * w;
-		total += 2.0 * w;
+		sum += (texture2D(tex, clamp(centre + off, image_lo, image_hi)).rgb
+			+ texture2D(tex, clamp(centre - off, image_lo, image_hi)).rgb) * weight[i];
 	}
-	gl_FragColor = vec4(sum / total * gain, 1.0);
+	gl_FragColor = vec4(sum * gain, 1.0);
 }

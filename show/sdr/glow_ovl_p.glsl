@@ -1,17 +1,23 @@
 // Lays a render target over the frame as light: dark pixels stay
 // transparent, bright ones cover what is below, with a soft bloom taken
-// from a ring of neighbouring texels.
+// from a ring of neighbouring texels. The bloom is soft, so it is worked
+// out at half the screen's size: the overlay first draws this shader with
+// HALF_SIZE_PASS defined into a viewport of half the size, and then as it
+// is over the whole screen, reading that picture back as "half_size".
 #version 110
 
 uniform sampler2D tex;
 
+#ifdef HALF_SIZE_PASS
+
+// The bloom alone. Each pixel here stands for two by two on the screen and
+// sits on the corner between them, so that every tap, filtered, averages
+// what the smaller picture would otherwise skip.
 void main()
 {
 	vec2 uv = gl_TexCoord[0].st;
-	vec4 base = texture2D(tex, uv);
-
-	// Pixel steps in texture space, from the screen-space derivatives.
-	vec2 px = vec2(length(dFdx(uv)), length(dFdy(uv)));
+	// Screen pixel steps in texture space: half this pass's own.
+	vec2 px = 0.5 * vec2(length(dFdx(uv)), length(dFdy(uv)));
 	// Eight texels on a ring four pixels out, every eighth of a turn; the
 	// directions written out so that no fragment works out a sine.
 	vec2 r = px * 4.0;
@@ -24,9 +30,23 @@ void main()
 		+ texture2D(tex, uv + vec2(-d.x, -d.y)).rgb
 		+ texture2D(tex, uv + vec2(0.0, -r.y)).rgb
 		+ texture2D(tex, uv + vec2(d.x, -d.y)).rgb;
-	bloom *= 0.125;
+	gl_FragColor = vec4(bloom * 0.125, 1.0);
+}
+
+#else
+
+uniform sampler2D half_size;  // the bloom at half size
+uniform vec2 half_texel;      // half a texel of it: scales gl_FragCoord
+uniform vec2 half_end;        // its last texel's centre; filtering stops there
+
+void main()
+{
+	vec4 base = texture2D(tex, gl_TexCoord[0].st);
+	vec3 bloom = texture2D(half_size, clamp(gl_FragCoord.xy * half_texel, half_texel, half_end)).rgb;
 
 	vec3 col = base.rgb + bloom * 0.6;
 	float lum = max(col.r, max(col.g, col.b));
 	gl_FragColor = vec4(col, clamp(lum * 1.5, 0.0, 1.0) * gl_Color.a);
 }
+
+#endif

@@ -14,6 +14,7 @@
 #include "dsys/script.h"
 #include "math/constants.h"
 #include "quelmar/draw.h"
+#include "quelmar/gfx_context.h"
 #include "quelmar/gfx_prog.h"
 #include "quelmar/render_state.h"
 #include "quelmar/shaders.h"
@@ -88,9 +89,92 @@ void FxFlash::apply(unsigned long t)
 	flash(t, time, duration, color);
 }
 
+namespace {
+
+const char *const half_size_macro = "HALF_SIZE_PASS";
+
+int pow2_at_least(int n)
+{
+	int size = 1;
+	while(size < n) size *= 2;
+	return size;
+}
+
+// Makes *tex a 2D texture of at least w by h pixels.
+void fit_texture(Texture **tex, int w, int h)
+{
+	int tw = pow2_at_least(w), th = pow2_at_least(h);
+	if(*tex && (*tex)->buffer.width == tw && (*tex)->buffer.height == th) return;
+	if(*tex) {
+		delete_texture(*tex);
+		delete *tex;
+	}
+	*tex = new Texture(tw, th, TEX_DIM_2D);
+}
+
+// Copies the frame buffer's lower-left w by h pixels into tex.
+void copy_corner(Texture *tex, int w, int h)
+{
+	set_texture(0, tex);
+	glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
+	set_texture(0, 0);
+}
+
+void free_texture(Texture **tex)
+{
+	if(*tex) {
+		delete_texture(*tex);
+		delete *tex;
+		*tex = 0;
+	}
+}
+
+}  // namespace
+
 FxOverlay::~FxOverlay()
 {
 	delete shader;
+	delete half_shader;
+	free_texture(&half_tex);
+	free_texture(&saved_tex);
+}
+
+// The first of the two passes: the half-size picture into half_tex, with
+// the frame's lower-left quarter saved and put back around it.
+void FxOverlay::apply_half_size_pass()
+{
+	const GraphicsInitParameters *gp = get_graphics_init_parameters();
+	int w = gp->x, h = gp->y;
+	int hw = (w + 1) / 2, hh = (h + 1) / 2;
+	fit_texture(&half_tex, hw, hh);
+	fit_texture(&saved_tex, hw, hh);
+
+	copy_corner(saved_tex, hw, hh);
+	set_viewport(0, 0, hw, hh);
+	set_alpha_blending(false);
+	overlay(tex, Vector2(0, 0), Vector2(1, 1), Color(1, 1, 1, 1), half_shader, false);
+	copy_corner(half_tex, hw, hh);
+	set_viewport(0, 0, w, h);
+
+	// Put back texel for pixel: the texture matrix maps the corner's
+	// rectangle onto the saved picture.
+	Matrix4x4 m;
+	m.set_scaling(Vector4((float)hw / saved_tex->buffer.width, (float)hh / saved_tex->buffer.height, 1, 1));
+	select_texture_unit(0);
+	glMatrixMode(GL_TEXTURE);
+	load_matrix_gl(m);
+	overlay(saved_tex, Vector2(0, 1.0f - (float)hh / h), Vector2((float)hw / w, 1),
+			Color(1, 1, 1, 1), 0, false);
+	glMatrixMode(GL_TEXTURE);
+	glLoadIdentity();
+	glMatrixMode(GL_MODELVIEW);
+
+	shader->set_parameter("half_size", 1);
+	shader->set_parameter("half_texel", Vector2(0.5f / half_tex->buffer.width, 0.5f / half_tex->buffer.height));
+	shader->set_parameter("half_end", Vector2((hw - 0.5f) / half_tex->buffer.width,
+			(hh - 0.5f) / half_tex->buffer.height));
+	::set_texture(1, half_tex);
+	select_texture_unit(0);
 }
 
 void FxOverlay::set_shader(GfxProg *prog)
@@ -116,6 +200,16 @@ bool FxOverlay::parse_script_args(const char **args)
 			return false;
 		}
 		set_shader(prog);
+		delete half_shader;
+		half_shader = 0;
+		if(unsigned int half_sdr = get_shader_variant(args[3], SHADER_KIND_PIXEL, half_size_macro)) {
+			half_shader = new GfxProg(0, half_sdr);
+			half_shader->link();
+			if(!half_shader->is_linked()) {
+				error("failed loading shader %s", args[3]);
+				return false;
+			}
+		}
 	}
 	return true;
 }
@@ -134,8 +228,20 @@ void FxOverlay::apply(unsigned long t)
 		shader->set_parameter("t", frac);
 		shader->set_parameter("ease", ease);
 		shader->set_parameter("ease_sin", (float)sin(pi * frac));
+		if(half_shader) {
+			half_shader->set_parameter("time", secs);
+			half_shader->set_parameter("t", frac);
+			half_shader->set_parameter("ease", ease);
+			half_shader->set_parameter("ease_sin", (float)sin(pi * frac));
+		}
 	}
+	bool two_pass = shader && half_shader && tex && get_graphics_init_parameters();
+	if(two_pass) apply_half_size_pass();
 	overlay(tex, Vector2(0, 0), Vector2(1, 1), Color(1, 1, 1, 1), shader, true);
+	if(two_pass) {
+		::set_texture(1, 0);
+		select_texture_unit(0);
+	}
 }
 
 bool FxFade::parse_script_args(const char **args)

@@ -64,9 +64,18 @@ protected:
 // A texture over the whole screen, optionally through a pixel shader that
 // the effect owns; arguments: start, duration, texture ("t0" to "t3" or an
 // image file) and an optional pixel-shader file.
+//
+// A pixel shader that mentions HALF_SIZE_PASS is drawn in two passes: first
+// compiled with that macro defined, over half the screen's size, and then
+// as it is, over the whole screen, with the first pass's picture on unit 1
+// as "half_size" (gl_FragCoord.xy times the uniform "half_texel" addresses
+// it; "half_end" is the texture coordinate of its last texel's centre).
+// Work that may be done at half the resolution, such as a soft bloom, costs
+// a quarter there. The frame buffer's lower-left quarter, where the first
+// pass draws, is saved and put back before the second.
 class FxOverlay : public ImageFx {
 public:
-	FxOverlay() : tex(0), shader(0) {}
+	FxOverlay() : tex(0), shader(0), half_shader(0), half_tex(0), saved_tex(0) {}
 	virtual ~FxOverlay();
 	virtual bool parse_script_args(const char **args);
 	virtual void apply(unsigned long t);
@@ -79,6 +88,11 @@ public:
 protected:
 	Texture *tex;
 	GfxProg *shader;
+	GfxProg *half_shader;  // the half-size pass, or null for one pass
+	Texture *half_tex;     // the half-size pass's picture
+	Texture *saved_tex;    // the frame's lower-left quarter meanwhile
+
+	void apply_half_size_pass();
 };
 
 // A fade between two colours (and optionally from a second texture to a

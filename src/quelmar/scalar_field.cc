@@ -36,6 +36,30 @@ int edge_low_corner(int edge)
 	return mc_corner_offset[a][axis] < mc_corner_offset[b][axis] ? a : b;
 }
 
+// A cell's case from the inside flags of its two columns of corners. A
+// column code has bit 0 for the grid point (x, y, z), bit 1 for (x, y, z+1),
+// bit 2 for (x, y+1, z) and bit 3 for (x, y+1, z+1); the left column (x)
+// holds the cell's corners 3, 0, 7, 4 and the right one (x+1) its corners
+// 2, 1, 6, 5. Indexed by left code × 16 + right code.
+struct ColumnCases {
+	unsigned char cases[256];
+
+	ColumnCases()
+	{
+		const int left_corner[4] = {3, 0, 7, 4}, right_corner[4] = {2, 1, 6, 5};
+		for(int code = 0; code < 256; code++) {
+			int c = 0;
+			for(int bit = 0; bit < 4; bit++) {
+				if(code & (16 << bit)) c |= 1 << left_corner[bit];
+				if(code & (1 << bit)) c |= 1 << right_corner[bit];
+			}
+			cases[code] = (unsigned char)c;
+		}
+	}
+};
+
+const ColumnCases column_cases;
+
 Vector3 cell_size_for(unsigned int dim, const Vector3 &from, const Vector3 &to)
 {
 	if(dim < 2) return Vector3(0.0f, 0.0f, 0.0f);
@@ -46,7 +70,7 @@ Vector3 cell_size_for(unsigned int dim, const Vector3 &from, const Vector3 &to)
 
 ScalarField::ScalarField()
 	: values(0), x_edges(0), y_edges(0), z_edges(0), dim(0),
-	evaluator(0), normal_evaluator(0)
+	evaluator(0), normal_evaluator(0), edges_untracked(true)
 {
 	memset(corner_step, 0, sizeof corner_step);
 	memset(edge_base, 0, sizeof edge_base);
@@ -100,6 +124,8 @@ bool ScalarField::set_dimensions(unsigned int dim)
 		}
 	}
 	this->dim = dim;
+	filled_edges.clear();
+	edges_untracked = true;
 
 	for(int i = 0; i < 8; i++) {
 		const int *d = mc_corner_offset[i];
@@ -169,6 +195,7 @@ void ScalarField::set_edge(int x, int y, int z, int edge, uint32_t index)
 	if(edge < 0 || edge > 11) return;
 	assert(x >= 0 && y >= 0 && z >= 0 && (unsigned int)x + 1 < dim && (unsigned int)y + 1 < dim && (unsigned int)z + 1 < dim);
 	edge_base[edge][get_value_index(x, y, z)] = index;
+	edges_untracked = true;
 }
 
 uint32_t ScalarField::get_edge(int x, int y, int z, int edge) const
@@ -191,12 +218,19 @@ void ScalarField::clear()
 	verts.clear();
 	tris.clear();
 	size_t bytes = (size_t)dim * dim * dim * sizeof(uint32_t);
-	if(bytes) {
+	if(bytes && edges_untracked) {
 		// All ones is NO_EDGE_VERTEX in every entry.
 		memset(x_edges, 0xff, bytes);
 		memset(y_edges, 0xff, bytes);
 		memset(z_edges, 0xff, bytes);
+	} else {
+		// A surface touches few of the grid's edges: reset just those.
+		for(uint32_t *slot : filled_edges) {
+			*slot = NO_EDGE_VERTEX;
+		}
 	}
+	filled_edges.clear();
+	edges_untracked = false;
 }
 
 void ScalarField::evaluate_all(float t)
@@ -258,7 +292,9 @@ void ScalarField::polygonize(unsigned int cell_index, int x, int y, int z, int c
 			// take the middle rather than put a non-finite vertex in the mesh.
 			if(!(t >= 0.0f && t <= 1.0f)) t = 0.5f;
 
-			*slot = (uint32_t)add_vertex(Vertex(pa + (pb - pa) * t, 0.0f, 0.0f, white));
+			*slot = (uint32_t)verts.size();
+			verts.emplace_back(pa + (pb - pa) * t, 0.0f, 0.0f, white);
+			filled_edges.push_back(slot);
 		}
 		edge_vert[e] = *slot;
 	}
@@ -267,7 +303,7 @@ void ScalarField::polygonize(unsigned int cell_index, int x, int y, int z, int c
 	// entries are swapped to face increasing values.
 	const int *row = tri_table[cube_case];
 	for(int i = 0; i < 15 && row[i] != -1; i += 3) {
-		tris.push_back(Triangle(edge_vert[row[i + 1]], edge_vert[row[i]], edge_vert[row[i + 2]]));
+		tris.emplace_back(edge_vert[row[i + 1]], edge_vert[row[i]], edge_vert[row[i + 2]]);
 	}
 }
 
@@ -279,18 +315,48 @@ void ScalarField::triangulate(TriMesh *mesh, float threshold, float t, bool calc
 	evaluate_all(t);
 
 	if(dim >= 2) {
+		const unsigned int slice = dim * dim;
+		// Every grid point compared once, in a loop the compiler vectorizes.
+		inside.resize((size_t)slice * dim);
+		for(size_t i = 0; i < inside.size(); i++) {
+			inside[i] = values[i] < threshold;
+		}
+		// Eight spare codes after the row: the skipping below reads words.
+		row_codes.assign(dim + 8, 0xff);
+		unsigned char *codes = row_codes.data();
+		const uint64_t all_out = 0, all_in = 0x0f0f0f0f0f0f0f0full;
+
 		for(unsigned int z = 0; z < dim - 1; z++) {
 			for(unsigned int y = 0; y < dim - 1; y++) {
-				unsigned int index = get_value_index(0, y, z);
-				for(unsigned int x = 0; x < dim - 1; x++, index++) {
+				unsigned int row = get_value_index(0, y, z);
+				// The four rows of grid points that bound this row of cells:
+				// a column code holds (x, y, z), (x, y, z+1), (x, y+1, z) and
+				// (x, y+1, z+1) in bits 0 to 3, and each cell's case comes
+				// from its left and right columns.
+				const unsigned char *f0 = &inside[row], *f1 = f0 + slice;
+				const unsigned char *f2 = f0 + dim, *f3 = f2 + slice;
+				for(unsigned int x = 0; x < dim; x++) {
+					codes[x] = f0[x] | f1[x] << 1 | f2[x] << 2 | f3[x] << 3;
+				}
+				for(unsigned int x = 0; x < dim - 1; x++) {
+					// Most cells lie wholly inside or outside: eight such
+					// cells in a row are passed over at once.
+					if(x + 9 <= dim) {
+						uint64_t a, b;
+						memcpy(&a, codes + x, 8);
+						memcpy(&b, codes + x + 1, 8);
+						if(a == b && (a == all_out || a == all_in)) {
+							x += 7;
+							continue;
+						}
+					}
+					int cube_case = column_cases.cases[codes[x] << 4 | codes[x + 1]];
+					if(cube_case == 0 || cube_case == 255) continue;
+					unsigned int index = row + x;
 					float val[8];
-					int cube_case = 0;
 					for(int i = 0; i < 8; i++) {
 						val[i] = values[index + corner_step[i]];
-						cube_case |= (val[i] < threshold) << i;
 					}
-					// Most cells lie wholly inside or outside.
-					if(cube_case == 0 || cube_case == 255) continue;
 					polygonize(index, x, y, z, cube_case, val, threshold);
 				}
 			}

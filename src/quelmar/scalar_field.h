@@ -135,6 +135,17 @@ private:
 	unsigned int corner_step[8];
 	uint32_t *edge_base[12];
 
+	// The edge entries the last extraction filled, so that the next one
+	// resets only those instead of the whole grid; set_edge writes where
+	// this list does not look, and then the next clear resets everything.
+	std::vector<uint32_t*> filled_edges;
+	bool edges_untracked;
+
+	// Scratch of the extraction: per grid point whether it lies inside,
+	// and per row of cells the column codes (see triangulate).
+	std::vector<unsigned char> inside;
+	std::vector<unsigned char> row_codes;
+
 	ScalarField(const ScalarField &) = delete;
 	ScalarField &operator=(const ScalarField &) = delete;
 

@@ -5,6 +5,8 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -133,7 +135,11 @@ unsigned int add_shader_string(const char *code, int kind, const char *name)
 
 namespace {
 
-// The whole shader file into src; false after logging.
+// The macros each shader file has been compiled with as a variant, so a
+// reload compiles the variants again too.
+std::map<std::string, std::set<std::string>> variants;
+
+// The text of a shader file; false after logging when it cannot be read.
 bool read_shader_source(const char *path, std::vector<char> *src)
 {
 	FILE *fp = fopen(path, "r");
@@ -177,17 +183,33 @@ unsigned int add_shader_file(const char *path, int kind)
 	return add_shader_string(src.data(), kind, path);
 }
 
-int reload_shader_file(const char *path)
+namespace {
+
+// The source with `#define macro` put after the #version line, which must
+// come before anything but comments.
+std::string variant_source(std::string text, const char *macro)
 {
-	Pair<std::string, unsigned int> *entry = shaders && path ? shaders->find(path) : 0;
+	size_t at = 0;
+	size_t version = text.compare(0, 8, "#version") == 0 ? 0 : text.find("\n#version");
+	if(version != std::string::npos) {
+		size_t eol = text.find('\n', version + 1);
+		at = eol == std::string::npos ? text.size() : eol + 1;
+	}
+	text.insert(at, std::string(at == text.size() ? "\n" : "") + "#define " + macro + "\n");
+	return text;
+}
+
+// Compiles the source registered under name again and relinks every
+// program using it; see reload_shader_file.
+int reload_shader(const char *name, const char *path, const std::string &source)
+{
+	Pair<std::string, unsigned int> *entry = shaders ? shaders->find(name) : 0;
 	if(!entry) return 0;
 	unsigned int old_sdr = entry->val;
 
 	GLint kind = 0;
 	glext::glGetObjectParameteriv(old_sdr, GL_OBJECT_SUBTYPE_ARB, &kind);
-	std::vector<char> src;
-	if(!read_shader_source(path, &src)) return -1;
-	unsigned int new_sdr = compile_shader(src.data(), kind, path, false);
+	unsigned int new_sdr = compile_shader(source.c_str(), kind, name, false);
 	if(!new_sdr) {
 		error("%s: the previous shader stays", path);
 		return -1;
@@ -208,8 +230,49 @@ int reload_shader_file(const char *path)
 	// OpenGL keeps alive until it is detached.
 	entry->val = new_sdr;
 	glext::glDeleteObject(old_sdr);
-	info("%s reloaded (%d of %d programs relinked)", path, relinked, users);
+	info("%s reloaded (%d of %d programs relinked)", name, relinked, users);
 	return relinked == users ? 1 : -1;
+}
+
+}  // namespace
+
+int reload_shader_file(const char *path)
+{
+	if(!path || !shaders) return 0;
+	bool plain = shaders->find(path) != 0;
+	auto var = variants.find(path);
+	if(!plain && var == variants.end()) return 0;
+
+	std::vector<char> src;
+	if(!read_shader_source(path, &src)) return -1;
+	int result = 1;
+	if(plain) result = reload_shader(path, path, src.data());
+	if(var != variants.end()) {
+		for(const std::string &macro : var->second) {
+			std::string name = std::string(path) + "#" + macro;
+			if(reload_shader(name.c_str(), path, variant_source(src.data(), macro.c_str())) < 0) {
+				result = -1;
+			}
+		}
+	}
+	return result;
+}
+
+unsigned int get_shader_variant(const char *path, int kind, const char *macro)
+{
+	if(!path || !macro) return 0;
+	init_sdr_man();
+	std::string name = std::string(path) + "#" + macro;
+	if(Pair<std::string, unsigned int> *res = shaders->find(name)) {
+		return res->val;
+	}
+	std::vector<char> src;
+	if(!read_shader_source(path, &src)) return 0;
+	std::string text = src.data();
+	if(text.find(macro) == std::string::npos) return 0;
+	unsigned int sdr = add_shader_string(variant_source(text, macro).c_str(), kind, name.c_str());
+	if(sdr) variants[path].insert(macro);
+	return sdr;
 }
 
 unsigned int get_shader(const char *path, int kind)

@@ -24,6 +24,12 @@ unsigned int add_shader_string(const char *code, int kind, const char *name = 0)
 // logging when it cannot be read or compiled.
 unsigned int add_shader_file(const char *path, int kind);
 
+// A variant of a shader file compiled with the preprocessor macro defined
+// (after the #version line), registered under "path#macro": one source for
+// two related programs. Returns 0 without a message when the file does not
+// mention the macro, and 0 after logging when it cannot be read or compiled.
+unsigned int get_shader_variant(const char *path, int kind, const char *macro);
+
 // The shader registered under path, else add_shader_file(path, kind). The
 // kind is not part of the key. Returns 0 on failure; a failed file is not
 // registered, so a later request tries again.

@@ -1,8 +1,8 @@
 // Image effects on a real context, checked by reading the frame back: the
 // flash's window and peak, negation from its start to its end inclusive,
-// a fade from opaque black to transparent, a coloured flash, and an
-// overlay of a render target through its texture matrix in a frame of
-// the demo routine.
+// a fade from opaque black to transparent, a coloured flash, an overlay
+// of a render target through its texture matrix in a frame of the demo
+// routine, and an overlay whose shader has a half-size first pass.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -16,6 +16,7 @@
 
 #include <GL/gl.h>
 
+#include "dsys/cmd.h"
 #include "dsys/dsys.h"
 #include "dsys/fx.h"
 #include "dsys/part.h"
@@ -189,16 +190,15 @@ protected:
 	void draw_part() override { ::clear(Color(0.5f, 0.5f, 0.5f, 1)); }
 };
 
-// The TGA files of the current directory, in name order.
-// The frames sequence rendering saved in "frames".
-std::vector<std::string> screenshots()
+// The frames sequence rendering saved in dir_name, in name order.
+std::vector<std::string> screenshots(const std::string &dir_name = "frames")
 {
 	std::vector<std::string> res;
-	if(DIR *dir = opendir("frames")) {
+	if(DIR *dir = opendir(dir_name.c_str())) {
 		while(struct dirent *ent = readdir(dir)) {
 			std::string name = ent->d_name;
 			if(name.size() > 4 && name.compare(name.size() - 4, 4, ".tga") == 0) {
-				res.push_back("frames/" + name);
+				res.push_back(dir_name + "/" + name);
 			}
 		}
 		closedir(dir);
@@ -248,6 +248,73 @@ TEST_F(FxTest, OverlayOfARenderTargetShowsItsScreenImage)
 	EXPECT_RGB(at(win_w - 2, win_h - 2), yellow);
 	EXPECT_RGB(at(win_w / 2 - 2, win_h / 2 - 2), red);
 	EXPECT_RGB(at(win_w / 2 + 1, win_h / 2 + 1), yellow);
+	free_image(pix);
+
+	dsys::end_demo();
+}
+
+// The first pass draws the render target's picture at half size; the
+// second covers the right half of the screen with that picture, read
+// through half_size, and leaves the left half as the frame had it.
+const char *const two_pass_shader =
+	"#version 110\n"
+	"uniform sampler2D tex;\n"
+	"#ifdef HALF_SIZE_PASS\n"
+	"void main() { gl_FragColor = vec4(texture2D(tex, gl_TexCoord[0].st).rgb, 1.0); }\n"
+	"#else\n"
+	"uniform sampler2D half_size;\n"
+	"uniform vec2 half_texel, half_end;\n"
+	"void main()\n"
+	"{\n"
+	"	vec3 c = texture2D(half_size, clamp(gl_FragCoord.xy * half_texel, half_texel, half_end)).rgb;\n"
+	"	gl_FragColor = vec4(c, gl_FragCoord.x > 80.0 ? 1.0 : 0.0);\n"
+	"}\n"
+	"#endif\n";
+
+TEST_F(FxTest, TwoPassOverlayReadsItsHalfSizePassAndPutsTheFrameBack)
+{
+	// Effects of earlier scripts stay scheduled: this one must run alone.
+	cmd::destroy_effects();
+	QuadrantPart img;
+	CoverPart cover;
+	dsys::add_part(&img);
+	dsys::add_part(&cover);
+	write_text("two_pass_p.glsl", two_pass_shader);
+	write_text("demoscript",
+			"0 SET_RTARGET img t1\n"
+			"0 START_PART img\n"
+			"0 START_PART z\n"
+			"0 FX overlay 0 10s t1 two_pass_p.glsl\n"
+			"10s END\n");
+
+	ASSERT_TRUE(dsys::render_demo(10, "two_pass_frames"));
+	ASSERT_EQ(dsys::update_graphics(), 0);
+	std::vector<std::string> shots = screenshots("two_pass_frames");
+	ASSERT_EQ(shots.size(), 1u);
+	unsigned long w, h;
+	uint32_t *pix = (uint32_t*)load_image(shots[0].c_str(), &w, &h);
+	ASSERT_TRUE(pix);
+	ASSERT_EQ(w, (unsigned long)win_w);
+	ASSERT_EQ(h, (unsigned long)win_h);
+	auto at = [&](int x, int y) {
+		uint32_t p = pix[y * w + x];
+		return Rgb{(int)(p >> 16 & 0xff), (int)(p >> 8 & 0xff), (int)(p & 0xff)};
+	};
+
+	// The first pass drew into the lower-left quarter: the grey must be back
+	// there, as everywhere on the left.
+	const Rgb grey{128, 128, 128}, green{0, 255, 0}, yellow{255, 255, 0};
+	const int left[][2] = {{1, 1}, {1, win_h - 2}, {40, 90}, {78, win_h - 2}, {40, 30}};
+	for(const auto &p : left) {
+		EXPECT_RGB(at(p[0], p[1]), grey) << p[0] << ", " << p[1];
+	}
+	// The right half shows the right half of the picture, up to the
+	// window's edges: the half-size picture is addressed and clamped right.
+	EXPECT_RGB(at(120, 30), green);
+	EXPECT_RGB(at(win_w - 1, 0), green);
+	EXPECT_RGB(at(120, 90), yellow);
+	EXPECT_RGB(at(win_w - 1, win_h - 1), yellow);
+	EXPECT_RGB(at(84, win_h - 1), yellow);
 	free_image(pix);
 
 	dsys::end_demo();

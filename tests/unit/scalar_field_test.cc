@@ -314,6 +314,59 @@ TEST(ScalarField, SphereFieldGivesClosedMeshFacingIncreasingValues)
 	EXPECT_EQ(mesh.get_triangle_array()->get_count(), ntris);
 }
 
+// A sphere whose centre the test moves between extractions.
+Vector3 moving_centre;
+
+float moving_sphere(const Vector3 &p, float)
+{
+	return 1.0f / (p - moving_centre).length_sq();
+}
+
+void expect_same_surface(const TriMesh &a, const TriMesh &b)
+{
+	ASSERT_EQ(a.get_vertex_array()->get_count(), b.get_vertex_array()->get_count());
+	ASSERT_EQ(a.get_triangle_array()->get_count(), b.get_triangle_array()->get_count());
+	const Vertex *va = a.get_vertex_array()->get_data(), *vb = b.get_vertex_array()->get_data();
+	for(unsigned long i = 0; i < a.get_vertex_array()->get_count(); i++) {
+		EXPECT_EQ(va[i].pos, vb[i].pos) << "vertex " << i;
+	}
+	const Triangle *ta = a.get_triangle_array()->get_data(), *tb = b.get_triangle_array()->get_data();
+	for(unsigned long i = 0; i < a.get_triangle_array()->get_count(); i++) {
+		for(int k = 0; k < 3; k++) EXPECT_EQ(ta[i].v[k], tb[i].v[k]) << "triangle " << i;
+	}
+}
+
+// A field extracted again (after the surface moved, and after an edge was
+// set by hand) gives what a new field gives: no edge vertex of an earlier
+// extraction or of set_edge is taken over.
+TEST(ScalarField, ReextractionForgetsEarlierEdgeVertices)
+{
+	ScalarField field(16, Vector3(-1, -1, -1), Vector3(1, 1, 1));
+	field.set_evaluator(moving_sphere);
+	TriMesh mesh, fresh_mesh;
+	moving_centre = Vector3(-0.3f, 0.2f, 0.1f);
+	field.triangulate(&mesh, sphere_threshold, 0, false);
+	ASSERT_GT(mesh.get_triangle_array()->get_count(), 50u);
+
+	moving_centre = Vector3(0.25f, -0.15f, -0.2f);
+	field.triangulate(&mesh, sphere_threshold, 0, false);
+	ScalarField fresh(16, Vector3(-1, -1, -1), Vector3(1, 1, 1));
+	fresh.set_evaluator(moving_sphere);
+	fresh.triangulate(&fresh_mesh, sphere_threshold, 0, false);
+	expect_same_surface(mesh, fresh_mesh);
+
+	// Every edge given vertex 0 by hand.
+	for(int z = 0; z < 15; z++) {
+		for(int y = 0; y < 15; y++) {
+			for(int x = 0; x < 15; x++) {
+				for(int e = 0; e < 12; e++) field.set_edge(x, y, z, e, 0);
+			}
+		}
+	}
+	field.triangulate(&mesh, sphere_threshold, 0, false);
+	expect_same_surface(mesh, fresh_mesh);
+}
+
 // Where the vertex normals come from: the normal function when there is
 // one, central differences of the field otherwise, the mesh when neither
 // function exists, and nowhere when they are not asked for.
