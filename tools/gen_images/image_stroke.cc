@@ -31,7 +31,8 @@ void store(Canvas &img, int x, int y, float v)
 }
 
 // A bright head near the stroke's end with a tail fading back to its start:
-// the lit window that runs along the logo.
+// the lit window that runs along the logo. The tail keeps enough light, and
+// the core enough width, for the letters it passes to read at a glance.
 bool make_pulse(const std::string &path)
 {
 	Canvas img(length, across);
@@ -42,7 +43,8 @@ bool make_pulse(const std::string &path)
 		float along;
 		if(s < head) {
 			float t = s / head;
-			along = t * t * (0.85f + 0.15f * noise.noise(s * 24.0f, 0.5f, 0.5f));
+			along = (0.3f + 0.7f * powf(t, 1.5f)) * (0.85f + 0.15f * noise.noise(s * 24.0f, 0.5f, 0.5f));
+			along *= smoothstep(0.0f, 0.06f, s);
 		} else {
 			float t = (s - head) / 0.035f;
 			along = expf(-t * t);
@@ -51,7 +53,7 @@ bool make_pulse(const std::string &path)
 		float swell = expf(-powf((s - head) / 0.06f, 2.0f));
 		for(int y = 0; y < across; y++) {
 			float d = fabsf((y + 0.5f) / across * 2.0f - 1.0f);
-			float v = along * profile(d, 0.16f + 0.08f * swell, 0.5f, 0.45f) * (0.8f + 0.2f * swell);
+			float v = along * profile(d, 0.3f + 0.1f * swell, 0.6f, 0.5f) * (0.85f + 0.35f * swell);
 			store(img, x, y, v);
 		}
 	}

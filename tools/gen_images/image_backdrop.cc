@@ -1,0 +1,123 @@
+// Backdrops that the script lays under the parts that draw only thin light
+// on black: "intro_bg.jpg" behind the logo stroke, a night over a glowing
+// horizon with a grid floor running into it, and "dcurve_bg.jpg" behind the
+// design strands, a deep blue nebula with a violet glow in the middle. Both
+// keep the middle dim enough for the strokes to stand out against them.
+#include <math.h>
+
+#include "canvas.h"
+#include "images.h"
+#include "noise.h"
+#include "rng.h"
+
+namespace {
+
+const int width = 1024, height = 768;
+
+float gauss(float x, float sigma) { return expf(-(x / sigma) * (x / sigma)); }
+
+// Sharp light on thin grid lines: 1 on a line, falling off over `soft`
+// cells on both sides.
+float grid_line(float x, float soft)
+{
+	float f = x - floorf(x);
+	float d = fminf(f, 1.0f - f);
+	return gauss(d, soft);
+}
+
+void add_stars(Canvas &img, uint64_t seed, int count, float bottom, const Rgba &tint)
+{
+	Rng rng(seed);
+	for(int i = 0; i < count; i++) {
+		float x = rng.range(0, width - 1), y = rng.range(0, height * bottom);
+		float b = rng.range(0.15f, 0.7f);
+		b *= b;
+		for(int dy = -2; dy <= 2; dy++) {
+			for(int dx = -2; dx <= 2; dx++) {
+				int px = (int)x + dx, py = (int)y + dy;
+				if(px < 0 || py < 0 || px >= width || py >= height) continue;
+				float w = b * gauss(hypotf(px - x, py - y), 0.9f);
+				img.at(px, py) += tint * w;
+			}
+		}
+	}
+}
+
+bool make_intro_backdrop(const std::string &path)
+{
+	Canvas img(width, height);
+	Noise noise(1801);
+	const float horizon = 0.76f;  // fraction of the height from the top
+	for(int y = 0; y < height; y++) {
+		float v = (y + 0.5f) / height;
+		for(int x = 0; x < width; x++) {
+			float u = (x + 0.5f) / width;
+			Rgba c(0.0f, 0.0f, 0.0f, 1.0f);
+			if(v < horizon) {
+				// Sky: black at the top to a teal haze over the horizon,
+				// with faint drifting cloud.
+				float h = (horizon - v) / horizon;
+				float haze = powf(1.0f - h, 3.0f);
+				c = mix(Rgba(0.005f, 0.01f, 0.025f), Rgba(0.04f, 0.2f, 0.19f), haze);
+				float cloud = 0.5f + 0.5f * noise.fbm(u * 5.0f, v * 9.0f, 0.3f, 5);
+				cloud = smoothstep(0.55f, 0.9f, cloud) * (0.3f + 0.7f * haze);
+				c += Rgba(0.02f, 0.1f, 0.09f, 0) * cloud;
+			} else {
+				// Floor: a grid in perspective, bright near the eye and
+				// dimming into the horizon's glow.
+				float depth = 1.0f / (v - horizon + 0.002f);
+				float wx = (u - 0.5f) * depth * 1.6f;
+				float wz = depth * 0.9f;
+				float near = smoothstep(40.0f, 4.0f, depth);
+				float soft = 0.02f + 0.004f * depth;
+				float lines = fmaxf(grid_line(wx, soft), grid_line(wz, soft));
+				c = Rgba(0.01f, 0.03f, 0.03f) + Rgba(0.1f, 0.55f, 0.4f) * (lines * near);
+			}
+			// The horizon's glow, a little stronger in the middle.
+			float band = gauss(v - horizon, 0.035f) * (0.7f + 0.3f * gauss(u - 0.5f, 0.35f));
+			c += Rgba(0.15f, 0.55f, 0.42f, 0) * band;
+			// A soft light behind the logo.
+			float r = hypotf((u - 0.5f) * 1.333f, v - 0.5f);
+			c += Rgba(0.02f, 0.07f, 0.06f, 0) * gauss(r, 0.3f);
+			c.a = 1.0f;
+			img.at(x, y) = c;
+		}
+	}
+	add_stars(img, 42, 260, 0.7f, Rgba(0.8f, 0.95f, 0.9f, 0));
+	return img.save_jpeg(path, 92);
+}
+
+bool make_dcurve_backdrop(const std::string &path)
+{
+	Canvas img(width, height);
+	Noise noise(7707);
+	for(int y = 0; y < height; y++) {
+		float v = (y + 0.5f) / height;
+		for(int x = 0; x < width; x++) {
+			float u = (x + 0.5f) / width;
+			float r = hypotf((u - 0.5f) * 1.333f, v - 0.5f);
+			// Deep blue, lighter towards the middle.
+			Rgba c = mix(Rgba(0.01f, 0.015f, 0.06f), Rgba(0.05f, 0.07f, 0.22f), gauss(r, 0.55f));
+			// Nebula: two layers of cloud, blue and violet.
+			float n1 = 0.5f + 0.5f * noise.fbm(u * 3.0f, v * 3.0f, 0.1f, 6);
+			float n2 = 0.5f + 0.5f * noise.fbm(u * 4.0f + 7.0f, v * 4.0f, 2.3f, 6);
+			c += Rgba(0.06f, 0.12f, 0.4f, 0) * smoothstep(0.5f, 0.85f, n1);
+			c += Rgba(0.3f, 0.08f, 0.38f, 0) * smoothstep(0.55f, 0.9f, n2) * gauss(r, 0.45f);
+			// A violet glow where the two groups of strands meet.
+			c += Rgba(0.16f, 0.06f, 0.26f, 0) * gauss(r, 0.22f);
+			c.a = 1.0f;
+			img.at(x, y) = c;
+		}
+	}
+	add_stars(img, 43, 320, 1.0f, Rgba(0.75f, 0.8f, 1.0f, 0));
+	return img.save_jpeg(path, 92);
+}
+
+}  // namespace
+
+bool make_backdrops(const std::string &dir)
+{
+	bool ok = make_intro_backdrop(dir + "intro_bg.jpg");
+	ok = make_dcurve_backdrop(dir + "dcurve_bg.jpg") && ok;
+	return ok;
+}

@@ -1,0 +1,369 @@
+#!/usr/bin/python3
+"""Checks a rendered video of the show as a viewer would see and hear it.
+
+Beat: finds the flashes and the cuts in the picture and the onsets in the
+video's own sound track, and prints how far each flash or cut lies from the
+onset it goes with (positive: the picture comes late). Every one must lie
+within one frame at 60 fps (16.7 ms).
+
+Light: the share of lit pixels (luma above 40 of 255) in every frame; no
+stretch of two seconds or more may stay under 5 % lit, except the fade-in of
+the first three seconds and the fade-out of the last four.
+
+    show_check.py VIDEO [--script demoscript] [--cues music_cues.txt]
+
+The script names the parts for the per-part light figures, the cue file the
+bar and beat of each event; both are optional. Exit status 0 when both checks
+pass, 1 when one fails, 2 when the video cannot be read.
+Needs ffmpeg, ffprobe and numpy (Debian: ffmpeg, python3-numpy).
+"""
+import argparse
+import json
+import re
+import subprocess
+import sys
+
+import numpy as np
+
+LIT_LUMA = 40           # a pixel brighter than this is lit
+DARK_SHARE = 0.05       # a frame with fewer lit pixels than this is dark
+DARK_STRETCH = 2.0      # seconds of dark frames that make a fault
+FADE_IN = 3.0           # the show may open from black ...
+FADE_OUT = 4.0          # ... and close to black
+TOLERANCE_MS = 1000.0 / 60.0
+SAMPLE_RATE = 44100
+GRID = (32, 24)         # blocks for the frame's mean and its change
+
+
+def fail(msg):
+    print("show_check: " + msg, file=sys.stderr)
+    sys.exit(2)
+
+
+def probe(path):
+    cmd = ["ffprobe", "-v", "error", "-show_streams", "-of", "json", path]
+    try:
+        out = subprocess.run(cmd, capture_output=True, check=True).stdout
+    except FileNotFoundError:
+        fail("ffprobe is not installed")
+    except subprocess.CalledProcessError as e:
+        fail("%s: cannot read the video: %s" % (path, e.stderr.decode(errors="replace").strip()))
+    streams = json.loads(out)["streams"]
+    video = next((s for s in streams if s["codec_type"] == "video"), None)
+    audio = next((s for s in streams if s["codec_type"] == "audio"), None)
+    if video is None:
+        fail("%s: no picture in the file" % path)
+    num, den = video["r_frame_rate"].split("/")
+    return {
+        "w": int(video["width"]), "h": int(video["height"]),
+        "fps": float(num) / float(den),
+        "vstart": float(video.get("start_time", 0) or 0),
+        "astart": float(audio.get("start_time", 0) or 0) if audio else None,
+    }
+
+
+# --- picture ---------------------------------------------------------------
+
+def read_frames(path, info):
+    """Per frame: mean luma, lit share and a small block picture (0-255)."""
+    w, h = info["w"], info["h"]
+    # Full-range luma, so that black is 0 and white 255 whatever the
+    # encoder's range.
+    cmd = ["ffmpeg", "-v", "error", "-nostdin", "-i", path, "-an",
+           "-vf", "scale=in_range=auto:out_range=full,format=gray",
+           "-f", "rawvideo", "-pix_fmt", "gray", "-"]
+    proc = subprocess.Popen(cmd, stdout=subprocess.PIPE)
+    size = w * h
+    gx, gy = GRID
+    bw, bh = w // gx, h // gy
+    means, lit, blocks = [], [], []
+    while True:
+        buf = proc.stdout.read(size)
+        if len(buf) < size:
+            break
+        f = np.frombuffer(buf, np.uint8).reshape(h, w)
+        lit.append(np.count_nonzero(f > LIT_LUMA) / size)
+        b = f[:bh * gy, :bw * gx].reshape(gy, bh, gx, bw).mean(axis=(1, 3))
+        blocks.append(b.astype(np.float32))
+        means.append(float(b.mean()))
+    proc.wait()
+    if not means:
+        fail("%s: no frames decoded" % path)
+    return np.array(means), np.array(lit), np.array(blocks)
+
+
+def running_median(x, half):
+    out = np.empty_like(x)
+    for i in range(len(x)):
+        out[i] = np.median(x[max(0, i - half):i + half + 1])
+    return out
+
+
+def picture_events(means, blocks, fps):
+    """Cuts (the picture changes at once) and flashes (light swells to a
+    peak and dies away). A cut is timed half a frame before the first frame
+    that shows it; a flash at its peak, between frames by a parabola."""
+    n = len(means)
+    diff = np.zeros(n)
+    diff[1:] = np.abs(blocks[1:] - blocks[:-1]).mean(axis=(1, 2))
+    half = int(round(fps * 0.5))
+    diff_base = running_median(diff, half)
+    events = []
+
+    cut_frames = []
+    for i in range(1, n):
+        d = diff[i]
+        before = diff[i - 1]
+        after = diff[i + 1] if i + 1 < n else 0.0
+        # A step: far above the usual motion and well above both neighbours
+        # (a flash rises and falls over several frames).
+        if d > 12 and d > 4 * diff_base[i] + 4 and d > 2.2 * before and d > 2.2 * after:
+            cut_frames.append(i)
+    for i in cut_frames:
+        events.append({"kind": "cut", "t": (i - 0.5) / fps, "frame": i, "size": diff[i]})
+
+    base = running_median(means, half)
+    bump = means - base
+    near_cut = np.zeros(n, bool)
+    for i in cut_frames:
+        near_cut[max(0, i - 4):i + 5] = True
+    w = max(2, int(round(fps * 0.1)))
+    for i in range(1, n - 1):
+        if bump[i] < 10 or near_cut[i]:
+            continue
+        lo, hi = max(0, i - w), min(n, i + w + 1)
+        if means[i] < means[lo:hi].max() or (i > lo and means[i - 1] == means[i]):
+            continue
+        # The light must die away on both sides: a peak, not a plateau.
+        if means[max(0, i - w)] > means[i] - 0.4 * bump[i] or means[min(n - 1, i + w)] > means[i] - 0.4 * bump[i]:
+            continue
+        a, b, c = means[i - 1], means[i], means[i + 1]
+        denom = a - 2 * b + c
+        shift = 0.5 * (a - c) / denom if denom < 0 else 0.0
+        shift = max(-0.5, min(0.5, shift))
+        events.append({"kind": "flash", "t": (i + shift) / fps, "frame": i, "size": bump[i]})
+    events.sort(key=lambda e: e["t"])
+    return events
+
+
+# --- sound -----------------------------------------------------------------
+
+def read_audio(path):
+    cmd = ["ffmpeg", "-v", "error", "-nostdin", "-i", path, "-vn", "-ac", "1",
+           "-ar", str(SAMPLE_RATE), "-f", "f32le", "-"]
+    out = subprocess.run(cmd, capture_output=True).stdout
+    return np.frombuffer(out, np.float32).astype(np.float64)
+
+
+def onsets(x):
+    """Onsets as (time in s, strength): peaks of the spectral flux, each
+    timed to the sample where its attack sets in."""
+    hop, win = 220, 1024
+    if len(x) < win * 2:
+        return []
+    frames = (len(x) - win) // hop
+    idx = np.arange(win)[None, :] + hop * np.arange(frames)[:, None]
+    spec = np.abs(np.fft.rfft(x[idx] * np.hanning(win), axis=1))
+    logspec = np.log1p(1000 * spec)
+    flux = np.zeros(frames)
+    flux[1:] = np.maximum(logspec[1:] - logspec[:-1], 0).sum(axis=1)
+    # Peaks standing out from their second of surroundings.
+    span = int(SAMPLE_RATE / hop)
+    local = np.convolve(flux, np.ones(span) / span, mode="same")
+    spread = np.sqrt(np.convolve((flux - local) ** 2, np.ones(span) / span, mode="same"))
+    keep = int(0.05 * SAMPLE_RATE / hop)
+
+    # Energy of the last millisecond at every sample, for the fine timing.
+    e = np.concatenate(([0.0], np.cumsum(x * x)))
+    m = 44
+    env = np.sqrt(np.maximum(e[m:] - e[:-m], 0) / m + 1e-12)  # env[k]: samples k..k+m-1
+    found = []
+    for i in range(1, frames - 1):
+        f = flux[i]
+        if f < local[i] + 1.0 * spread[i] or f <= 0:
+            continue
+        if f < flux[max(0, i - keep):i + keep + 1].max():
+            continue
+        # The window starting at i*hop first saw the attack; look around
+        # its middle for the sample where the level jumps.
+        centre = i * hop + win // 2
+        lo = max(256, centre - win // 2 - 441)
+        hi = min(len(env) - 1, centre + win // 2)
+        if hi <= lo:
+            continue
+        lag = 220
+        seg = np.arange(lo, hi)
+        rise = np.log(env[seg] / env[seg - lag])
+        top = rise.max()
+        if top <= 0:
+            continue
+        first = seg[np.argmax(rise >= 0.5 * top)]
+        t = (first + m) / SAMPLE_RATE - (m / 2) / SAMPLE_RATE
+        found.append((t, f))
+    return found
+
+
+# --- script and cues -------------------------------------------------------
+
+def script_parts(path):
+    """(time in s, part names running from then on) at every change."""
+    changes = []
+    running = []
+    with open(path) as fp:
+        for line in fp:
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            m = re.match(r"(\d+)(s?)\s+(\S+)\s*(\S*)", line)
+            if not m:
+                continue
+            t = int(m.group(1)) * (1000 if m.group(2) else 1)
+            cmd, arg = m.group(3).upper(), m.group(4)
+            if cmd == "START_PART" and arg not in running:
+                running.append(arg)
+            elif cmd == "END_PART" and arg in running:
+                running.remove(arg)
+            else:
+                continue
+            if changes and changes[-1][0] == t / 1000.0:
+                changes[-1] = (t / 1000.0, list(running))
+            else:
+                changes.append((t / 1000.0, list(running)))
+    return changes
+
+
+def read_cues(path):
+    cues = {}
+    with open(path) as fp:
+        for line in fp:
+            f = line.split()
+            if len(f) >= 2 and not f[0].startswith("#") and f[0] != "section":
+                try:
+                    cues[f[0]] = float(f[1])
+                except ValueError:
+                    pass
+    return cues
+
+
+def bar_beat(t, cues):
+    if not cues or "beat_ms" not in cues:
+        return ""
+    beat = (t * 1000 - cues.get("first_beat_ms", 0)) / cues["beat_ms"]
+    per_bar = int(cues.get("beats_per_bar", 4))
+    nearest = int(round(beat))
+    return "bar %d beat %d" % (nearest // per_bar, nearest % per_bar + 1)
+
+
+# --- checks ----------------------------------------------------------------
+
+def check_beats(events, found, cues, window):
+    print("== Flashes and cuts against the sound track's onsets ==")
+    print("offset = picture - onset, in ms (one frame at 60 fps is %.1f ms)" % TOLERANCE_MS)
+    print("%9s  %-5s  %9s  %8s  %-16s %s" % ("time s", "kind", "onset s", "offset", "music", ""))
+    times = np.array([t for t, _ in found]) if found else np.zeros(0)
+    strength = np.array([s for _, s in found]) if found else np.zeros(0)
+    bad, offsets = 0, []
+    for e in events:
+        sel = np.nonzero(np.abs(times - e["t"]) <= window)[0]
+        if len(sel) == 0:
+            print("%9.3f  %-5s  %9s  %8s  %-16s FAR FROM ANY ONSET" % (e["t"], e["kind"], "-", "-", bar_beat(e["t"], cues)))
+            bad += 1
+            continue
+        # The onset it goes with: the nearest of the strong ones around it,
+        # so that a hat between two kicks does not pass for the beat.
+        strong = sel[strength[sel] >= 0.5 * strength[sel].max()]
+        j = strong[np.argmin(np.abs(times[strong] - e["t"]))]
+        off = (e["t"] - times[j]) * 1000
+        offsets.append(off)
+        ok = abs(off) <= TOLERANCE_MS
+        bad += not ok
+        print("%9.3f  %-5s  %9.3f  %+8.1f  %-16s %s" % (e["t"], e["kind"], times[j], off,
+                                                        bar_beat(times[j], cues), "ok" if ok else "OFF THE BEAT"))
+    if offsets:
+        a = np.abs(offsets)
+        print("%d events: median |offset| %.1f ms, largest %.1f ms; %d off the beat"
+              % (len(events), np.median(a), a.max(), bad))
+    else:
+        print("no flashes or cuts found")
+    return bad == 0
+
+
+def check_light(lit, fps, parts):
+    print()
+    print("== Lit share (luma > %d of 255) ==" % LIT_LUMA)
+    n = len(lit)
+    length = n / fps
+    t = np.arange(n) / fps
+    dark = lit < DARK_SHARE
+    stretches = []
+    i = 0
+    while i < n:
+        if not dark[i]:
+            i += 1
+            continue
+        j = i
+        while j < n and dark[j]:
+            j += 1
+        a, b = t[i], (j) / fps
+        # The deliberate fades at both ends do not count.
+        a2, b2 = max(a, FADE_IN), min(b, length - FADE_OUT)
+        if b2 - a2 >= DARK_STRETCH:
+            stretches.append((a, b))
+        i = j
+    if parts:
+        print("%8s %8s  %-18s %6s %6s %6s  %s" % ("from s", "to s", "parts", "min", "median", "mean", "dark s"))
+        bounds = [p[0] for p in parts] + [length]
+        for k, (start, names) in enumerate(parts):
+            end = min(bounds[k + 1], length)
+            sel = (t >= start) & (t < end)
+            if not sel.any():
+                continue
+            s = lit[sel]
+            print("%8.2f %8.2f  %-18s %5.1f%% %5.1f%% %5.1f%%  %.1f" % (
+                start, end, "+".join(names) or "-", 100 * s.min(), 100 * np.median(s), 100 * s.mean(),
+                dark[sel].sum() / fps))
+    print("2 Hz samples under %d%% lit: %d of %d" % (
+        100 * DARK_SHARE, int(dark[::max(1, int(round(fps / 2)))].sum()), len(dark[::max(1, int(round(fps / 2)))])))
+    for a, b in stretches:
+        print("DARK STRETCH %.2f s to %.2f s (%.1f s)" % (a, b, b - a))
+    if not stretches:
+        print("no stretch of %.0f s or more under %d%% lit (outside the first %.0f s and the last %.0f s)"
+              % (DARK_STRETCH, 100 * DARK_SHARE, FADE_IN, FADE_OUT))
+    return not stretches
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("video")
+    ap.add_argument("--script", help="demo script, for the parts' names")
+    ap.add_argument("--cues", help="the music's cue file, for bars and beats")
+    ap.add_argument("--window", type=float, default=0.24,
+                    help="seconds around an event searched for its onset (default: half a beat at 125 BPM)")
+    args = ap.parse_args()
+
+    info = probe(args.video)
+    fps = info["fps"]
+    means, lit, blocks = read_frames(args.video, info)
+    events = picture_events(means, blocks, fps)
+    for e in events:
+        e["t"] += info["vstart"]
+    found = []
+    if info["astart"] is not None:
+        found = [(t + info["astart"], s) for t, s in onsets(read_audio(args.video))]
+    cues = read_cues(args.cues) if args.cues else {}
+    parts = script_parts(args.script) if args.script else []
+
+    print("%s: %dx%d, %.3f fps, %d frames (%.2f s), %d onsets in the sound track"
+          % (args.video, info["w"], info["h"], fps, len(means), len(means) / fps, len(found)))
+    print()
+    beats_ok = check_beats(events, found, cues, args.window) if found else False
+    if not found:
+        print("no sound track: the beat check cannot run")
+    light_ok = check_light(lit, fps, parts)
+    print()
+    print("beat check: %s; light check: %s" % ("PASS" if beats_ok else "FAIL", "PASS" if light_ok else "FAIL"))
+    return 0 if beats_ok and light_ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
