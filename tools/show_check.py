@@ -100,48 +100,76 @@ def running_median(x, half):
 
 
 def picture_events(means, blocks, fps):
-    """Cuts (the picture changes at once) and flashes (light swells to a
-    peak and dies away). A cut is timed half a frame before the first frame
-    that shows it; a flash at its peak, between frames by a parabola."""
+    """Flashes, cuts and blinks in the picture.
+
+    A flash: light swells to a peak and dies away over a few frames; timed
+    at its peak, between frames by a parabola. A cut: the picture changes
+    at once and stays changed; timed half a frame before the first frame
+    that shows it. A blink (a negative, say): the picture changes at once
+    and changes back within a third of a second; timed as a cut, at its
+    start."""
     n = len(means)
-    diff = np.zeros(n)
-    diff[1:] = np.abs(blocks[1:] - blocks[:-1]).mean(axis=(1, 2))
     half = int(round(fps * 0.5))
-    diff_base = running_median(diff, half)
     events = []
 
-    cut_frames = []
-    for i in range(1, n):
-        d = diff[i]
-        before = diff[i - 1]
-        after = diff[i + 1] if i + 1 < n else 0.0
-        # A step: far above the usual motion and well above both neighbours
-        # (a flash rises and falls over several frames).
-        if d > 12 and d > 4 * diff_base[i] + 4 and d > 2.2 * before and d > 2.2 * after:
-            cut_frames.append(i)
-    for i in cut_frames:
-        events.append({"kind": "cut", "t": (i - 0.5) / fps, "frame": i, "size": diff[i]})
-
+    # Flashes: peaks of the mean over the running median that fall back on
+    # both sides and do not rise in one step.
     base = running_median(means, half)
     bump = means - base
-    near_cut = np.zeros(n, bool)
-    for i in cut_frames:
-        near_cut[max(0, i - 4):i + 5] = True
     w = max(2, int(round(fps * 0.1)))
+    back = max(3, int(round(fps * 0.15)))
+    flash_frames = []
     for i in range(1, n - 1):
-        if bump[i] < 10 or near_cut[i]:
+        if bump[i] < 10:
             continue
         lo, hi = max(0, i - w), min(n, i + w + 1)
-        if means[i] < means[lo:hi].max() or (i > lo and means[i - 1] == means[i]):
+        if means[i] < means[lo:hi].max() or means[i - 1] == means[i]:
             continue
-        # The light must die away on both sides: a peak, not a plateau.
-        if means[max(0, i - w)] > means[i] - 0.4 * bump[i] or means[min(n - 1, i + w)] > means[i] - 0.4 * bump[i]:
+        fall = means[i] - 0.6 * bump[i]
+        if means[max(0, i - back):i].min() > fall or means[i + 1:i + back + 1].min() > fall:
             continue
+        rise = np.abs(np.diff(means[max(0, i - back):i + 1])).max()
+        drop = np.abs(np.diff(means[i:i + back + 1])).max()
+        if rise > 0.75 * bump[i] and drop > 0.75 * bump[i]:
+            continue  # steps up and down: a blink, not a swell
         a, b, c = means[i - 1], means[i], means[i + 1]
         denom = a - 2 * b + c
         shift = 0.5 * (a - c) / denom if denom < 0 else 0.0
         shift = max(-0.5, min(0.5, shift))
+        flash_frames.append(i)
         events.append({"kind": "flash", "t": (i + shift) / fps, "frame": i, "size": bump[i]})
+
+    # Steps: a change between two frames far above the usual motion and
+    # well above the changes next to it (a flash rises over several frames).
+    diff = np.zeros(n)
+    diff[1:] = np.abs(blocks[1:] - blocks[:-1]).mean(axis=(1, 2))
+    diff_base = running_median(diff, half)
+    steps = []
+    for i in range(1, n):
+        d = diff[i]
+        after = diff[i + 1] if i + 1 < n else 0.0
+        if d > 12 and d > 4 * diff_base[i] + 4 and d > 2.2 * diff[i - 1] and d > 2.2 * after:
+            steps.append(i)
+    near_flash = np.zeros(n, bool)
+    for i in flash_frames:
+        near_flash[max(0, i - back):i + back + 1] = True
+    steps = [i for i in steps if not near_flash[i]]
+    blink = int(round(fps / 3))
+    k = 0
+    while k < len(steps):
+        i = steps[k]
+        # A step back to the picture before, soon after: a blink.
+        j = k + 1
+        while j < len(steps) and steps[j] - i <= blink:
+            if np.abs(blocks[steps[j]] - blocks[i - 1]).mean() < 0.5 * diff[i]:
+                break
+            j += 1
+        if j < len(steps) and steps[j] - i <= blink:
+            events.append({"kind": "blink", "t": (i - 0.5) / fps, "frame": i, "size": diff[i]})
+            k = j + 1
+        else:
+            events.append({"kind": "cut", "t": (i - 0.5) / fps, "frame": i, "size": diff[i]})
+            k += 1
     events.sort(key=lambda e: e["t"])
     return events
 
@@ -173,10 +201,11 @@ def onsets(x):
     spread = np.sqrt(np.convolve((flux - local) ** 2, np.ones(span) / span, mode="same"))
     keep = int(0.05 * SAMPLE_RATE / hop)
 
-    # Energy of the last millisecond at every sample, for the fine timing.
+    # For the fine timing: the level of the 10 ms after every sample against
+    # the 10 ms before it. An attack at sample n makes the ratio peak at n
+    # itself, with no lag of a smoothing window.
     e = np.concatenate(([0.0], np.cumsum(x * x)))
-    m = 44
-    env = np.sqrt(np.maximum(e[m:] - e[:-m], 0) / m + 1e-12)  # env[k]: samples k..k+m-1
+    span_l = 441
     found = []
     for i in range(1, frames - 1):
         f = flux[i]
@@ -184,22 +213,20 @@ def onsets(x):
             continue
         if f < flux[max(0, i - keep):i + keep + 1].max():
             continue
-        # The window starting at i*hop first saw the attack; look around
-        # its middle for the sample where the level jumps.
-        centre = i * hop + win // 2
-        lo = max(256, centre - win // 2 - 441)
-        hi = min(len(env) - 1, centre + win // 2)
+        # The window starting at i*hop first saw the attack somewhere in
+        # its span; search it, with a little room on both sides.
+        lo = max(span_l, i * hop - 441)
+        hi = min(len(x) - span_l, i * hop + win + 441)
         if hi <= lo:
             continue
-        lag = 220
-        seg = np.arange(lo, hi)
-        rise = np.log(env[seg] / env[seg - lag])
-        top = rise.max()
-        if top <= 0:
+        n = np.arange(lo, hi)
+        after = e[n + span_l] - e[n]
+        before = e[n] - e[n - span_l]
+        ratio = np.log((after + 1e-9) / (before + 1e-9))
+        k = int(np.argmax(ratio))
+        if ratio[k] <= 0:
             continue
-        first = seg[np.argmax(rise >= 0.5 * top)]
-        t = (first + m) / SAMPLE_RATE - (m / 2) / SAMPLE_RATE
-        found.append((t, f))
+        found.append((n[k] / SAMPLE_RATE, f))
     return found
 
 
