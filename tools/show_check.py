@@ -250,6 +250,8 @@ def script_parts(path):
                 running.append(arg)
             elif cmd == "END_PART" and arg in running:
                 running.remove(arg)
+            elif cmd == "END":
+                running = []
             else:
                 continue
             if changes and changes[-1][0] == t / 1000.0:
@@ -272,10 +274,10 @@ def read_cues(path):
     return cues
 
 
-def bar_beat(t, cues):
+def bar_beat(t, cues, start=0.0):
     if not cues or "beat_ms" not in cues:
         return ""
-    beat = (t * 1000 - cues.get("first_beat_ms", 0)) / cues["beat_ms"]
+    beat = ((t + start) * 1000 - cues.get("first_beat_ms", 0)) / cues["beat_ms"]
     per_bar = int(cues.get("beats_per_bar", 4))
     nearest = int(round(beat))
     return "bar %d beat %d" % (nearest // per_bar, nearest % per_bar + 1)
@@ -283,29 +285,78 @@ def bar_beat(t, cues):
 
 # --- checks ----------------------------------------------------------------
 
-def check_beats(events, found, cues, window):
+def beat_period(found):
+    """The beat's length in s, from the onsets' own periodicity: the
+    shortest lag between 0.3 and 1 s (200 to 60 BPM) whose autocorrelation
+    comes near the best."""
+    bin_s = 0.005
+    times = np.array([t for t, _ in found])
+    train = np.zeros(int(times.max() / bin_s) + 2)
+    for t, s in found:
+        train[int(round(t / bin_s))] += s
+    # Widen each onset a little, so that a few ms of jitter still correlate.
+    train = np.convolve(train, np.ones(3), mode="same")
+    lags = np.arange(int(0.3 / bin_s), int(1.0 / bin_s) + 1)
+    ac = np.array([np.dot(train[:-k], train[k:]) for k in lags])
+    best = ac.max()
+    k = lags[np.nonzero(ac >= 0.85 * best)[0][0]]
+    # Refine around the chosen lag.
+    near = np.arange(max(1, k - 2), k + 3)
+    ac_near = [np.dot(train[:-j], train[j:]) for j in near]
+    return near[int(np.argmax(ac_near))] * bin_s
+
+
+def check_beats(events, found, cues, window, offset_s):
+    """offset_s: the show time at the video's start (a video of a part of
+    the show), to place the cue file's beats."""
     print("== Flashes and cuts against the sound track's onsets ==")
-    print("offset = picture - onset, in ms (one frame at 60 fps is %.1f ms)" % TOLERANCE_MS)
-    print("%9s  %-5s  %9s  %8s  %-16s %s" % ("time s", "kind", "onset s", "offset", "music", ""))
-    times = np.array([t for t, _ in found]) if found else np.zeros(0)
-    strength = np.array([s for _, s in found]) if found else np.zeros(0)
+    times = np.array([t for t, _ in found])
+    strength = np.array([s for _, s in found])
+    period = beat_period(found)
+    print("beat found in the sound track: %.1f ms (%.1f BPM)" % (period * 1000, 60 / period))
+    if cues and "beat_ms" in cues:
+        print("beats placed by the cue file (%.1f ms from %.0f ms); each matched to the onset on it"
+              % (cues["beat_ms"], cues.get("first_beat_ms", 0)))
+    else:
+        print("beats placed by the onsets around each event")
+    print("offset = picture - onset on the nearest beat, in ms (one frame at 60 fps is %.1f ms)" % TOLERANCE_MS)
+    print("%9s  %-5s  %9s  %8s  %-16s %s" % ("show s", "kind", "onset s", "offset", "music", ""))
     bad, offsets = 0, []
     for e in events:
-        sel = np.nonzero(np.abs(times - e["t"]) <= window)[0]
-        if len(sel) == 0:
-            print("%9.3f  %-5s  %9s  %8s  %-16s FAR FROM ANY ONSET" % (e["t"], e["kind"], "-", "-", bar_beat(e["t"], cues)))
-            bad += 1
-            continue
-        # The onset it goes with: the nearest of the strong ones around it,
-        # so that a hat between two kicks does not pass for the beat.
-        strong = sel[strength[sel] >= 0.5 * strength[sel].max()]
-        j = strong[np.argmin(np.abs(times[strong] - e["t"]))]
-        off = (e["t"] - times[j]) * 1000
+        if cues and "beat_ms" in cues:
+            # The music's own beat grid, from its cue file.
+            period = cues["beat_ms"] / 1000.0
+            first = cues.get("first_beat_ms", 0) / 1000.0 + offset_s
+        else:
+            # The beats around the event: the grid of the beat's length on
+            # which the onsets of the eight seconds around it fall. Only the
+            # stronger half of them vote: the beat carries the kicks.
+            sel = np.abs(times - e["t"]) <= 4.0
+            if not sel.any():
+                print("%9.3f  %-5s  %9s  %8s  %-16s NO SOUND NEARBY" % (e["t"], e["kind"], "-", "-", ""))
+                bad += 1
+                continue
+            sel = sel & (strength >= np.median(strength[sel]))
+            rel = np.mod(times[sel], period)
+            # A comb of teeth 15 ms wide slid over one beat in 2 ms steps.
+            phases = np.arange(0, period, 0.002)
+            d = np.abs(rel[None, :] - phases[:, None])
+            d = np.minimum(d, period - d)
+            score = ((d <= 0.015) * strength[sel][None, :]).sum(axis=1)
+            first = phases[int(np.argmax(score))]
+        beat = first + round((e["t"] - first) / period) * period
+        # The onset on that beat, when there is one.
+        near = np.nonzero(np.abs(times - beat) <= min(window, period / 8))[0]
+        if len(near):
+            ref = times[near[np.argmin(np.abs(times[near] - beat))]]
+        else:
+            ref = beat
+        off = (e["t"] - ref) * 1000
         offsets.append(off)
         ok = abs(off) <= TOLERANCE_MS
         bad += not ok
-        print("%9.3f  %-5s  %9.3f  %+8.1f  %-16s %s" % (e["t"], e["kind"], times[j], off,
-                                                        bar_beat(times[j], cues), "ok" if ok else "OFF THE BEAT"))
+        print("%9.3f  %-5s  %9.3f  %+8.1f  %-16s %s" % (e["t"] - offset_s, e["kind"], ref - offset_s, off,
+                                                        bar_beat(ref, cues, -offset_s), "ok" if ok else "OFF THE BEAT"))
     if offsets:
         a = np.abs(offsets)
         print("%d events: median |offset| %.1f ms, largest %.1f ms; %d off the beat"
@@ -315,13 +366,15 @@ def check_beats(events, found, cues, window):
     return bad == 0
 
 
-def check_light(lit, fps, parts):
+def check_light(lit, fps, parts, start=0.0):
     print()
     print("== Lit share (luma > %d of 255) ==" % LIT_LUMA)
     n = len(lit)
     length = n / fps
-    t = np.arange(n) / fps
+    t = np.arange(n) / fps + start
     dark = lit < DARK_SHARE
+    # The show ends with the video, unless the script says when.
+    show_end = parts[-1][0] if parts and not parts[-1][1] else start + length
     stretches = []
     i = 0
     while i < n:
@@ -331,23 +384,23 @@ def check_light(lit, fps, parts):
         j = i
         while j < n and dark[j]:
             j += 1
-        a, b = t[i], (j) / fps
-        # The deliberate fades at both ends do not count.
-        a2, b2 = max(a, FADE_IN), min(b, length - FADE_OUT)
+        a, b = t[i], j / fps + start
+        # The deliberate fades at both ends of the show do not count.
+        a2, b2 = max(a, FADE_IN), min(b, show_end - FADE_OUT)
         if b2 - a2 >= DARK_STRETCH:
             stretches.append((a, b))
         i = j
     if parts:
         print("%8s %8s  %-18s %6s %6s %6s  %s" % ("from s", "to s", "parts", "min", "median", "mean", "dark s"))
-        bounds = [p[0] for p in parts] + [length]
-        for k, (start, names) in enumerate(parts):
-            end = min(bounds[k + 1], length)
-            sel = (t >= start) & (t < end)
+        bounds = [p[0] for p in parts] + [start + length]
+        for k, (p_start, names) in enumerate(parts):
+            end = min(bounds[k + 1], start + length)
+            sel = (t >= p_start) & (t < end)
             if not sel.any():
                 continue
             s = lit[sel]
             print("%8.2f %8.2f  %-18s %5.1f%% %5.1f%% %5.1f%%  %.1f" % (
-                start, end, "+".join(names) or "-", 100 * s.min(), 100 * np.median(s), 100 * s.mean(),
+                max(p_start, start), end, "+".join(names) or "-", 100 * s.min(), 100 * np.median(s), 100 * s.mean(),
                 dark[sel].sum() / fps))
     print("2 Hz samples under %d%% lit: %d of %d" % (
         100 * DARK_SHARE, int(dark[::max(1, int(round(fps / 2)))].sum()), len(dark[::max(1, int(round(fps / 2)))])))
@@ -364,8 +417,10 @@ def main():
     ap.add_argument("video")
     ap.add_argument("--script", help="demo script, for the parts' names")
     ap.add_argument("--cues", help="the music's cue file, for bars and beats")
-    ap.add_argument("--window", type=float, default=0.24,
-                    help="seconds around an event searched for its onset (default: half a beat at 125 BPM)")
+    ap.add_argument("--start", type=float, default=0.0,
+                    help="show time in s at the video's start (for a video of a stretch of the show)")
+    ap.add_argument("--window", type=float, default=0.06,
+                    help="seconds around a beat searched for its onset (default 0.06; at most an eighth of a beat)")
     args = ap.parse_args()
 
     info = probe(args.video)
@@ -383,10 +438,10 @@ def main():
     print("%s: %dx%d, %.3f fps, %d frames (%.2f s), %d onsets in the sound track"
           % (args.video, info["w"], info["h"], fps, len(means), len(means) / fps, len(found)))
     print()
-    beats_ok = check_beats(events, found, cues, args.window) if found else False
+    beats_ok = check_beats(events, found, cues, args.window, -args.start) if found else False
     if not found:
         print("no sound track: the beat check cannot run")
-    light_ok = check_light(lit, fps, parts)
+    light_ok = check_light(lit, fps, parts, args.start)
     print()
     print("beat check: %s; light check: %s" % ("PASS" if beats_ok else "FAIL", "PASS" if light_ok else "FAIL"))
     return 0 if beats_ok and light_ok else 1

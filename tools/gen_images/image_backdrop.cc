@@ -1,7 +1,7 @@
 // Backdrops that the script lays under the parts that draw only thin light
 // on black: "intro_bg.jpg" behind the logo stroke, a night over a glowing
 // horizon with a grid floor running into it, and "dcurve_bg.jpg" behind the
-// design strands, a deep blue nebula with a violet glow in the middle. Both
+// design strands, a deep violet and blue nebula with a glow in the middle. Both
 // keep the middle dim enough for the strokes to stand out against them.
 #include <math.h>
 
@@ -97,14 +97,14 @@ bool make_dcurve_backdrop(const std::string &path)
 			float u = (x + 0.5f) / width;
 			float r = hypotf((u - 0.5f) * 1.333f, v - 0.5f);
 			// Deep blue, lighter towards the middle.
-			Rgba c = mix(Rgba(0.01f, 0.015f, 0.06f), Rgba(0.05f, 0.07f, 0.22f), gauss(r, 0.55f));
+			Rgba c = mix(Rgba(0.015f, 0.015f, 0.06f), Rgba(0.1f, 0.06f, 0.24f), gauss(r, 0.6f));
 			// Nebula: two layers of cloud, blue and violet.
 			float n1 = 0.5f + 0.5f * noise.fbm(u * 3.0f, v * 3.0f, 0.1f, 6);
 			float n2 = 0.5f + 0.5f * noise.fbm(u * 4.0f + 7.0f, v * 4.0f, 2.3f, 6);
-			c += Rgba(0.06f, 0.12f, 0.4f, 0) * smoothstep(0.5f, 0.85f, n1);
-			c += Rgba(0.3f, 0.08f, 0.38f, 0) * smoothstep(0.55f, 0.9f, n2) * gauss(r, 0.45f);
+			c += Rgba(0.05f, 0.1f, 0.34f, 0) * smoothstep(0.45f, 0.85f, n1);
+			c += Rgba(0.36f, 0.1f, 0.45f, 0) * smoothstep(0.5f, 0.9f, n2) * gauss(r, 0.5f);
 			// A violet glow where the two groups of strands meet.
-			c += Rgba(0.16f, 0.06f, 0.26f, 0) * gauss(r, 0.22f);
+			c += Rgba(0.22f, 0.05f, 0.26f, 0) * gauss(r, 0.25f);
 			c.a = 1.0f;
 			img.at(x, y) = c;
 		}
