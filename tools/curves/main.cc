@@ -22,7 +22,8 @@ const float logo_width = 122, logo_height = 40;
 // into the Z's bottom bar. The T's bar and the R's stem are gone over twice.
 std::vector<CurvePoint> logo_points()
 {
-	Stroke s(2.0f);
+	// Points at most 2 units apart once stretched.
+	Stroke s(2.0f * 100 / logo_width);
 	const float deg = pi / 180;
 	// Q: from inside the ring out to it at -50 degrees, once round, then
 	// out along the tail.

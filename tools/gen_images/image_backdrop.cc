@@ -12,7 +12,9 @@
 
 namespace {
 
-const int width = 1024, height = 768;
+// Square with power-of-two sides, as every texture of the show; the overlay
+// stretches it over the 4:3 screen, and the pictures are drawn for that.
+const int width = 1024, height = 1024;
 
 float gauss(float x, float sigma) { return expf(-(x / sigma) * (x / sigma)); }
 
