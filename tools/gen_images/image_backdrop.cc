@@ -1,8 +1,12 @@
-// Backdrops that the script lays under the parts that draw only thin light
-// on black: "intro_bg.jpg" behind the logo stroke, a night over a glowing
-// horizon with a grid floor running into it, and "dcurve_bg.jpg" behind the
-// design strands, a deep violet and blue nebula with a glow in the middle. Both
-// keep the middle dim enough for the strokes to stand out against them.
+// Backdrops that the script lays over the parts that draw only thin light on
+// black: "intro_bg.png" with the logo stroke, a night over a glowing horizon
+// with a grid floor running into it, and "dcurve_bg.png" with the design
+// strands, a deep violet and blue nebula with a glow in the middle. They are
+// drawn over the finished frame in one blended pass (cheaper than drawing
+// the part into a render target to lay it over them), so their alpha is kept
+// low where the strokes run and each colour is divided by its alpha: what
+// the blend adds is the light painted here, and the strokes below keep most
+// of theirs.
 #include <math.h>
 
 #include "canvas.h"
@@ -25,6 +29,16 @@ float grid_line(float x, float soft)
 	float f = x - floorf(x);
 	float d = fminf(f, 1.0f - f);
 	return gauss(d, soft);
+}
+
+// Stores light `c` to be added with coverage `a` (0 to 1): the blend adds
+// colour times alpha, so the colour is the light divided by the alpha.
+void store_light(Canvas &img, int x, int y, Rgba c, float a)
+{
+	a = clamp01(a);
+	float r = fmaxf(c.r, fmaxf(c.g, c.b));
+	if(r > a) a = clamp01(r);  // the light needs that much coverage
+	img.at(x, y) = a > 0 ? Rgba(c.r / a, c.g / a, c.b / a, a) : Rgba(0, 0, 0, 0);
 }
 
 void add_stars(Canvas &img, uint64_t seed, int count, float bottom, const Rgba &tint)
@@ -81,12 +95,18 @@ bool make_intro_backdrop(const std::string &path)
 			// A soft light behind the logo.
 			float r = hypotf((u - 0.5f) * 1.333f, v - 0.5f);
 			c += Rgba(0.02f, 0.07f, 0.06f, 0) * gauss(r, 0.3f);
-			c.a = 1.0f;
 			img.at(x, y) = c;
 		}
 	}
 	add_stars(img, 42, 260, 0.7f, Rgba(0.8f, 0.95f, 0.9f, 0));
-	return img.save_jpeg(path, 92);
+	// Opaque under the horizon, where the logo never reaches; a thin veil
+	// over the sky that the logo crosses.
+	for(int y = 0; y < height; y++) {
+		float v = (y + 0.5f) / height;
+		float cover = mixf(0.22f, 1.0f, smoothstep(horizon - 0.06f, horizon + 0.01f, v));
+		for(int x = 0; x < width; x++) store_light(img, x, y, img.at(x, y), cover);
+	}
+	return img.save_png(path, true);
 }
 
 bool make_dcurve_backdrop(const std::string &path)
@@ -107,19 +127,23 @@ bool make_dcurve_backdrop(const std::string &path)
 			c += Rgba(0.36f, 0.1f, 0.45f, 0) * smoothstep(0.5f, 0.9f, n2) * gauss(r, 0.5f);
 			// A violet glow where the two groups of strands meet.
 			c += Rgba(0.22f, 0.05f, 0.26f, 0) * gauss(r, 0.25f);
-			c.a = 1.0f;
 			img.at(x, y) = c;
 		}
 	}
 	add_stars(img, 43, 320, 1.0f, Rgba(0.75f, 0.8f, 1.0f, 0));
-	return img.save_jpeg(path, 92);
+	// The strands run everywhere: a veil that lets most of their light
+	// through.
+	for(int y = 0; y < height; y++) {
+		for(int x = 0; x < width; x++) store_light(img, x, y, img.at(x, y), 0.3f);
+	}
+	return img.save_png(path, true);
 }
 
 }  // namespace
 
 bool make_backdrops(const std::string &dir)
 {
-	bool ok = make_intro_backdrop(dir + "intro_bg.jpg");
-	ok = make_dcurve_backdrop(dir + "dcurve_bg.jpg") && ok;
+	bool ok = make_intro_backdrop(dir + "intro_bg.png");
+	ok = make_dcurve_backdrop(dir + "dcurve_bg.png") && ok;
 	return ok;
 }
