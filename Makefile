@@ -1,5 +1,6 @@
 # The entry points: `make run` plays the show, `make test` runs every test,
-# `make video` renders the show to an MP4 file, `make report` times its frames.
+# `make video` renders the show to an MP4 file, `make report` times its frames
+# and checks a video of it for flashes on the beat and dark stretches.
 MAKEFLAGS += --no-print-directory
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
@@ -31,11 +32,21 @@ video: show
 
 # Frame times per part at the video's size, at the shipped window size and
 # at a size where drawing costs almost nothing, each as a table and a plot.
+# The render at the video's size also makes a video, which the show check
+# then watches as a viewer would: flashes and cuts against the beats of its
+# own sound track, and the share of lit pixels in every frame
+# (tools/show_check.py). The check's findings go to
+# build/report/show_check.txt; make fails when it does.
+PYTHON ?= /usr/bin/python3
 report: show
 	@mkdir -p $(BUILD_DIR)/report
-	@$(BUILD_DIR)/show/vendra-render --no-video -s 1280x960 --report $(abspath $(BUILD_DIR))/report/frame_times_1280x960
+	@$(BUILD_DIR)/show/vendra-render -s 1280x960 -o $(abspath $(BUILD_DIR))/report/show_1280x960.mp4 \
+		--report $(abspath $(BUILD_DIR))/report/frame_times_1280x960
 	@$(BUILD_DIR)/show/vendra-render --no-video -s 1024x768 --report $(abspath $(BUILD_DIR))/report/frame_times_1024x768
 	@$(BUILD_DIR)/show/vendra-render --no-video -s 64x48 --report $(abspath $(BUILD_DIR))/report/frame_times_64x48
+	@$(PYTHON) tools/show_check.py $(BUILD_DIR)/report/show_1280x960.mp4 --script show/demoscript \
+		--cues $(BUILD_DIR)/music_cues.txt > $(BUILD_DIR)/report/show_check.txt; \
+		status=$$?; cat $(BUILD_DIR)/report/show_check.txt; exit $$status
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

@@ -11,6 +11,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth ffmpeg
+  python3 python3-numpy
   clang libclang-rt-14-dev valgrind
 )
 

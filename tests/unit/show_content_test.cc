@@ -489,7 +489,8 @@ TEST(ShowContent, CurveFilesFollowTheFormat)
 {
 	CurveFile logo = check_curve_file(show_path("data/curves/qtrz.curve"));
 	ASSERT_FALSE(logo.points.empty());
-	// The logo is about 100 units wide around the origin, one flat stroke.
+	// The logo is about 122 units wide around the origin (some five sixths
+	// of the frame at the intro's camera), one flat stroke.
 	float xmin = 1e30f, xmax = -1e30f, ymin = 1e30f, ymax = -1e30f;
 	for(const Vec &p : logo.points) {
 		xmin = std::min(xmin, p.x);
@@ -498,7 +499,7 @@ TEST(ShowContent, CurveFilesFollowTheFormat)
 		ymax = std::max(ymax, p.y);
 		EXPECT_EQ(p.z, 0);
 	}
-	EXPECT_NEAR(xmax - xmin, 100, 10);
+	EXPECT_NEAR(xmax - xmin, 122, 10);
 	EXPECT_NEAR((xmin + xmax) / 2, 0, 5);
 	EXPECT_NEAR((ymin + ymax) / 2, 0, 5);
 	// Even spacing keeps the spline on the drawn path.
@@ -510,11 +511,52 @@ TEST(ShowContent, CurveFilesFollowTheFormat)
 	check_curve_file(show_path("data/curves/design01"));
 }
 
+// The fire's spawn curve rests (runs of equal points) on the bowl in front of
+// the viewer and on the brazier of every platform: each resting place, as an
+// offset from the emitter at (0, 35, 71), lies just over the embers of a
+// bowl in the platform scene.
+TEST(ShowContent, FireRestsOnTheBowlAndEveryBrazier)
+{
+	CurveFile sites = check_curve_file(show_path("data/curves/fire_sites.curve"));
+	EXPECT_EQ(sites.type, "bspline");
+	std::vector<Vec> rests;
+	size_t run = 1;
+	for(size_t i = 1; i <= sites.points.size(); i++) {
+		if(i < sites.points.size() && length(sites.points[i] - sites.points[i - 1]) == 0) {
+			run++;
+			continue;
+		}
+		// A B-spline stands still only over four or more equal points; the
+		// short runs are the hidden turns under the ground.
+		const Vec &p = sites.points[i - 1];
+		if(run >= 10) rests.push_back(Vec{p.x, p.y + 35, p.z + 71});
+		run = 1;
+	}
+	ASSERT_EQ(rests.size(), 7u);
+
+	Scene3ds s("6plat.3ds");
+	ASSERT_TRUE(s.file != 0);
+	for(const Vec &r : rests) {
+		SCOPED_TRACE(::testing::Message() << "fire at " << r.x << ", " << r.y << ", " << r.z);
+		bool in_bowl = false;
+		for(Lib3dsMesh *m : s.meshes_with_material("embers")) {
+			Vec lo = {1e30f, 1e30f, 1e30f}, hi = {-1e30f, -1e30f, -1e30f};
+			for(unsigned i = 0; i < m->points; i++) {
+				Vec p = engine_vec(m->pointL[i].pos);
+				lo = Vec{std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+				hi = Vec{std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+			}
+			if(r.x > lo.x && r.x < hi.x && r.z > lo.z && r.z < hi.z && r.y >= hi.y && r.y < hi.y + 8) in_bowl = true;
+		}
+		EXPECT_TRUE(in_bowl) << "no embers just under this fire";
+	}
+}
+
 // ---- Particle descriptions ---------------------------------------------
 
 const char *const psys_files[] = {"data/psys/fire.psys", "data/psys/red.psys"};
 
-enum KeyKind { NUMBER, VECTOR, COLOUR, FILE_NAME, BLEND, FLAG };
+enum KeyKind { NUMBER, VECTOR, COLOUR, FILE_NAME, CURVE_FILE, BLEND, FLAG };
 
 struct PsysKey {
 	const char *name;
@@ -525,7 +567,7 @@ const PsysKey psys_keys[] = {
 	{"psize", NUMBER}, {"psize-r", NUMBER}, {"psize_end", NUMBER}, {"life", NUMBER}, {"life-r", NUMBER},
 	{"birth-rate", NUMBER}, {"birth-rate-r", NUMBER}, {"grav", VECTOR}, {"shoot", VECTOR},
 	{"shoot-r", VECTOR}, {"friction", NUMBER}, {"spawn_off", VECTOR}, {"spawn_off-r", VECTOR},
-	{"spawn_offset_curve", FILE_NAME}, {"tex", FILE_NAME}, {"color_start", COLOUR}, {"color_end", COLOUR},
+	{"spawn_offset_curve", CURVE_FILE}, {"tex", FILE_NAME}, {"color_start", COLOUR}, {"color_end", COLOUR},
 	{"color", COLOUR}, {"rot", NUMBER}, {"glob_rot", NUMBER}, {"blend_src", BLEND}, {"blend_dest", BLEND},
 	{"halo", FILE_NAME}, {"halo_color", COLOUR}, {"halo_size", NUMBER}, {"halo_size-r", NUMBER},
 	{"halo_rot", NUMBER}, {"big_particles", FLAG}
@@ -555,6 +597,9 @@ void check_psys_option(const std::string &key, const std::string &value)
 		break;
 	case FILE_NAME:
 		expect_good_image(show_path(value));
+		break;
+	case CURVE_FILE:
+		check_curve_file(show_path(value));
 		break;
 	case BLEND: {
 		static const char *const blends[] = {"0", "1", "srcc", "srca", "1-srcc", "1-srca", "1-dstc"};

@@ -83,7 +83,7 @@ TEST(ShowImages, EveryImageLoadsWithPowerOfTwoSidesAndContent)
 		"loading.jpg", "cont_cel_pal.png",
 		"px.jpg", "nx.jpg", "py.jpg", "ny.jpg", "pz.jpg", "nz.jpg",
 		"pulse.png", "pulse2.png", "04.png", "metal.jpg", "refmap2.png",
-		"credits.png", "credits_blur.png",
+		"credits.png", "credits_blur.png", "intro_bg.png", "dcurve_bg.png",
 	};
 	for(const char *name : names) {
 		SCOPED_TRACE(name);

@@ -13,14 +13,17 @@
 namespace {
 
 const float pi = 3.14159265f;
+const float logo_width = 122, logo_height = 40;
 
-// "QTRZ" in one continuous stroke, 100 units wide and centred on the
-// origin. The joins are ligatures: the Q's tail runs on under the T into
+// "QTRZ" in one continuous stroke, drawn 100 units wide and centred on the
+// origin, then stretched to `logo_width` by `logo_height`: at the intro's
+// camera the logo spans some five sixths of the frame's width. The joins are ligatures: the Q's tail runs on under the T into
 // its stem, the T's bar runs on into the R's top, and the R's leg runs on
 // into the Z's bottom bar. The T's bar and the R's stem are gone over twice.
 std::vector<CurvePoint> logo_points()
 {
-	Stroke s(2.0f);
+	// Points at most 2 units apart once stretched.
+	Stroke s(2.0f * 100 / logo_width);
 	const float deg = pi / 180;
 	// Q: from inside the ring out to it at -50 degrees, once round, then
 	// out along the tail.
@@ -48,33 +51,40 @@ std::vector<CurvePoint> logo_points()
 	s.line_to(28, 15);
 	s.line_to(50, 15);
 	// The tail dips below the baseline; centre the whole stroke vertically.
-	return s.points(0, -(tail_y + 15) * 0.5f);
-}
-
-// A strand along x from 0 to 45 with a gentle wave whose ripple grows
-// towards the far end. The part turns x into the strand's length.
-std::vector<CurvePoint> strand_points()
-{
-	std::vector<CurvePoint> pts;
-	for(int i = 0; i <= 45; i++) {
-		float x = (float)i;
-		float y = 11 * sinf(x / 6.5f) + 4 * sinf(x / 2.7f + 1) * (x / 45);
-		pts.push_back(CurvePoint{x, y, 0});
+	std::vector<CurvePoint> pts = s.points(0, -(tail_y + 15) * 0.5f);
+	for(CurvePoint &p : pts) {
+		p.x *= logo_width / 100;
+		p.y *= logo_height / 33;
 	}
 	return pts;
 }
 
-// A strand along x from 0 to about 42 that curls into small loops where it
-// doubles back, its sway dying down towards the end.
-std::vector<CurvePoint> curl_points()
+// A flourish: a stem along x from 0 to `length` that sweeps `width` across
+// in y (towards the middle of the screen once the part has turned it
+// upright) with a swaying wave, and ends in a curl that winds inwards. The
+// part stretches x by the strand's own factor, so the flourishes of a group
+// fan out up and down from their common root.
+std::vector<CurvePoint> flourish_points(float side, float length, float width)
 {
+	const int stem = 60, curl = 50;
+	const float waves = 1.5f, curl_radius = 3.0f, turns = 1.3f;
 	std::vector<CurvePoint> pts;
-	const int n = 72;
-	for(int i = 0; i <= n; i++) {
-		float t = (float)i / n;
-		float x = 42 * t + 4 * sinf(6 * pi * t);
-		float y = 12 * sinf(3 * pi * t) * (1 - 0.5f * t) + 3.5f * cosf(6 * pi * t) - 3.5f;
-		pts.push_back(CurvePoint{x, y, 0});
+	for(int i = 0; i <= stem; i++) {
+		float u = (float)i / stem;
+		float sway = 5 * sinf(2 * pi * waves * u) * (1 - u) * u * 4;
+		pts.push_back(CurvePoint{length * u, side * (width * u + sway), 0});
+	}
+	// The curl goes on in the stem's direction and turns to its left.
+	CurvePoint end = pts[stem], before = pts[stem - 1];
+	float dir = atan2f(end.y - before.y, end.x - before.x);
+	float cx = end.x + curl_radius * cosf(dir + pi / 2);
+	float cy = end.y + curl_radius * sinf(dir + pi / 2);
+	float a0 = atan2f(end.y - cy, end.x - cx);
+	for(int i = 1; i <= curl; i++) {
+		float f = (float)i / curl;
+		float a = a0 - 2 * pi * turns * f;
+		float r = curl_radius * (1 - 0.75f * f);
+		pts.push_back(CurvePoint{cx + r * cosf(a), cy + r * sinf(a), 0});
 	}
 	return pts;
 }
@@ -89,7 +99,9 @@ int main(int argc, char **argv)
 	}
 	std::string dir = argv[1];
 	bool ok = write_curve_file((dir + "/qtrz.curve").c_str(), "qtrz", "catmullrom", logo_points())
-		&& write_curve_file((dir + "/design00").c_str(), "design00", "catmullrom", strand_points())
-		&& write_curve_file((dir + "/design01").c_str(), "design01", "bspline", curl_points());
+		// The left group sweeps right, the right group left: they meet in
+		// the middle.
+		&& write_curve_file((dir + "/design00").c_str(), "design00", "catmullrom", flourish_points(-1, 20, 62))
+		&& write_curve_file((dir + "/design01").c_str(), "design01", "catmullrom", flourish_points(1, 20, 70));
 	return ok ? 0 : 1;
 }

@@ -31,7 +31,8 @@ void store(Canvas &img, int x, int y, float v)
 }
 
 // A bright head near the stroke's end with a tail fading back to its start:
-// the lit window that runs along the logo.
+// the lit window that runs along the logo. The tail keeps enough light, and
+// the core enough width, for the letters it passes to read at a glance.
 bool make_pulse(const std::string &path)
 {
 	Canvas img(length, across);
@@ -42,7 +43,8 @@ bool make_pulse(const std::string &path)
 		float along;
 		if(s < head) {
 			float t = s / head;
-			along = t * t * (0.85f + 0.15f * noise.noise(s * 24.0f, 0.5f, 0.5f));
+			along = (0.3f + 0.7f * powf(t, 1.5f)) * (0.85f + 0.15f * noise.noise(s * 24.0f, 0.5f, 0.5f));
+			along *= smoothstep(0.0f, 0.06f, s);
 		} else {
 			float t = (s - head) / 0.035f;
 			along = expf(-t * t);
@@ -51,7 +53,7 @@ bool make_pulse(const std::string &path)
 		float swell = expf(-powf((s - head) / 0.06f, 2.0f));
 		for(int y = 0; y < across; y++) {
 			float d = fabsf((y + 0.5f) / across * 2.0f - 1.0f);
-			float v = along * profile(d, 0.16f + 0.08f * swell, 0.5f, 0.45f) * (0.8f + 0.2f * swell);
+			float v = along * profile(d, 0.3f + 0.1f * swell, 0.6f, 0.5f) * (0.85f + 0.35f * swell);
 			store(img, x, y, v);
 		}
 	}
@@ -59,20 +61,21 @@ bool make_pulse(const std::string &path)
 }
 
 // An even strand with a bright growing tip at the end, a soft start and small
-// beads of light along it.
+// beads of light along it; a broad core, so that the strands read as lines
+// of light rather than hairlines.
 bool make_strand(const std::string &path)
 {
 	Canvas img(length, across);
 	const float tip = 0.955f;
 	for(int x = 0; x < length; x++) {
 		float s = (x + 0.5f) / length;
-		float along = 0.62f + 0.18f * powf(0.5f + 0.5f * cosf(s * 2.0f * 3.14159265f * 12.0f), 6.0f);
+		float along = 0.85f + 0.15f * powf(0.5f + 0.5f * cosf(s * 2.0f * 3.14159265f * 12.0f), 6.0f);
 		along *= smoothstep(0.0f, 0.05f, s);
 		along += 0.45f * expf(-powf((s - tip) / 0.02f, 2.0f));
 		along *= smoothstep(1.0f, 0.975f, s);
 		for(int y = 0; y < across; y++) {
 			float d = fabsf((y + 0.5f) / across * 2.0f - 1.0f);
-			store(img, x, y, along * profile(d, 0.14f, 0.55f, 0.35f));
+			store(img, x, y, along * profile(d, 0.32f, 0.6f, 0.5f));
 		}
 	}
 	return img.save_png(path, true);

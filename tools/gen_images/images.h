@@ -20,4 +20,8 @@ bool make_metal_images(const std::string &dir);
 // "credits.png" and "credits_blur.png", the credits drum and its glow.
 bool make_credits_images(const std::string &dir, const std::string &font_dir);
 
+// "intro_bg.png" and "dcurve_bg.png", the backdrops over the logo and the
+// design strands.
+bool make_backdrops(const std::string &dir);
+
 #endif  // GEN_IMAGES_IMAGES_H_

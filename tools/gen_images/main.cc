@@ -31,5 +31,6 @@ int main(int argc, char **argv)
 	ok = make_tunnel_image(dir) && ok;
 	ok = make_metal_images(dir) && ok;
 	ok = make_credits_images(dir, font_dir) && ok;
+	ok = make_backdrops(dir) && ok;
 	return ok ? 0 : 1;
 }

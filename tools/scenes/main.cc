@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "image_write.h"
 #include "scene_textures.h"
 #include "scenes.h"
 
@@ -16,6 +17,8 @@ int main(int argc, char **argv)
 	std::string geom = std::string(argv[1]) + "/geom/";
 	bool ok = write_cube_traj((geom + "cube-traj.3ds").c_str())
 		&& write_six_platforms((geom + "6plat.3ds").c_str())
+		&& make_parent_dirs((std::string(argv[1]) + "/curves/").c_str())
+		&& write_fire_sites((std::string(argv[1]) + "/curves/fire_sites.curve").c_str())
 		&& write_fly_greets((geom + "flygreets.3ds").c_str(), argv[2])
 		&& write_designs((geom + "designs.3ds").c_str())
 		&& write_scene_textures(argv[1]);

@@ -10,6 +10,9 @@ bool write_cube_traj(const char *path);
 // the touring "Sphere01".
 bool write_six_platforms(const char *path);
 
+// The places of the platform scene's fires as a curve file of offsets
+// from the fire emitter, for the fire's particle description.
+bool write_fire_sites(const char *path);
 // The greetings as solid lettering flying past the origin, the gaze-leading
 // "Sphere01", lights and a camera. `font_path` is a TrueType font.
 bool write_fly_greets(const char *path, const char *font_path);

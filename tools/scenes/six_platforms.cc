@@ -8,6 +8,7 @@
 #include <math.h>
 #include <stdio.h>
 
+#include "curve_write.h"
 #include "scene_3ds.h"
 
 namespace {
@@ -24,8 +25,15 @@ const float ground_y = -160;
 // (0 degrees is straight ahead, +z): below the viewer, so the tops show.
 const float plat_top[6] = {-30, -48, -25, -42, -20, -38};
 
-// Where the fire burns.
+// Where the fire burns: the part places its fire emitter here, and the
+// flames of the braziers are spawned at offsets from it (fire_sites).
 const Vec3 fire_pos(0, 35, 71);
+// The braziers: how far out from the ring's centre, and how high their
+// pillars stand on the platform tops.
+const float brazier_radius = 200;
+const float pillar_height = 10;
+// From the foot of a bowl to the base of its flames.
+const float flame_base = 12;
 
 Vec3 ring_point(float angle, float radius, float y)
 {
@@ -97,6 +105,40 @@ void add_platforms(Scene3ds *scene)
 	}
 }
 
+// The bowl: an open cup on a short foot whose lip sits just below the
+// flames.
+MeshData make_bowl()
+{
+	MeshData bowl = make_frustum_wall(12, 0, 5, 2, 3.5f, false, 2);
+	mesh_append(&bowl, make_frustum_wall(12, 2, 3.5f, 5, 10, false, 2));
+	mesh_append(&bowl, make_frustum_wall(12, 5, 10, 11, 12, false, 2));
+	mesh_append(&bowl, make_frustum_wall(12, 11, 11, 11, 12, false, 2));  // the lip
+	mesh_append(&bowl, make_frustum_wall(12, 5, 9, 11, 11, true, 2));
+	return bowl;
+}
+
+// Where the foot of brazier i's bowl stands.
+Vec3 brazier_foot(int i)
+{
+	return ring_point(plat_angle(i), brazier_radius, plat_top[i] + pillar_height);
+}
+
+void add_braziers(Scene3ds *scene)
+{
+	for(int i = 0; i < 6; i++) {
+		char name[16];
+		Vec3 foot = brazier_foot(i);
+		Vec3 base(foot.x, plat_top[i], foot.z);
+		snprintf(name, sizeof name, "pillar%d", i + 1);
+		MeshData pillar = make_frustum_wall(6, 0, 4, pillar_height, 3, false, 1);
+		scene->add_object(name, pillar, "column", std::vector<ObjectKey>(), base);
+		snprintf(name, sizeof name, "brazier%d", i + 1);
+		scene->add_object(name, make_bowl(), "bronze", std::vector<ObjectKey>(), foot);
+		snprintf(name, sizeof name, "coals%d", i + 1);
+		scene->add_object(name, make_disc(12, 9.6f, 0, 2, 16), "embers", std::vector<ObjectKey>(), foot + Vec3(0, 8, 0));
+	}
+}
+
 void add_fire_rock(Scene3ds *scene)
 {
 	// A small floating rock under the bowl, like the platforms but rougher.
@@ -108,14 +150,8 @@ void add_fire_rock(Scene3ds *scene)
 	mesh_jitter(&rock, 2.5f, -1, 200);
 	scene->add_object("FireRock", rock, "rock", std::vector<ObjectKey>(), Vec3(fire_pos.x, top, fire_pos.z));
 
-	// The bowl: an open cup on a short foot whose lip sits just below the
-	// flames, filled with glowing embers.
-	MeshData bowl = make_frustum_wall(12, 0, 5, 2, 3.5f, false, 2);
-	mesh_append(&bowl, make_frustum_wall(12, 2, 3.5f, 5, 10, false, 2));
-	mesh_append(&bowl, make_frustum_wall(12, 5, 10, 11, 12, false, 2));
-	mesh_append(&bowl, make_frustum_wall(12, 11, 11, 11, 12, false, 2));  // the lip
-	mesh_append(&bowl, make_frustum_wall(12, 5, 9, 11, 11, true, 2));
-	scene->add_object("Bowl", bowl, "bronze", std::vector<ObjectKey>(), Vec3(fire_pos.x, top, fire_pos.z));
+	// The bowl, filled with glowing embers.
+	scene->add_object("Bowl", make_bowl(), "bronze", std::vector<ObjectKey>(), Vec3(fire_pos.x, top, fire_pos.z));
 	MeshData embers = make_disc(12, 9.6f, 0, 2, 16);
 	scene->add_object("Embers", embers, "embers", std::vector<ObjectKey>(), Vec3(fire_pos.x, top + 8, fire_pos.z));
 }
@@ -139,6 +175,7 @@ bool write_six_platforms(const char *path)
 	scene.add_object("Ground", make_ground(20000, 0, 32, 100), "ground", std::vector<ObjectKey>(), Vec3(0, ground_y, 0));
 	add_platforms(&scene);
 	add_fire_rock(&scene);
+	add_braziers(&scene);
 
 	std::vector<ObjectKey> keys;
 	for(int f = 0; f <= tour_frames; f += key_step) {
@@ -152,4 +189,32 @@ bool write_six_platforms(const char *path)
 
 	scene.add_camera("Camera01", Vec3(0, 0, 0), tour_point(0), 60);
 	return scene.save(path);
+}
+
+// The flames' spawn places as offsets from the emitter: a B-spline that
+// rests on each fire in turn (runs of equal points, where it stands still)
+// and moves between them straight down, under the ground and up again, so
+// that the few flames born on the way are mostly out of sight. The main
+// bowl gets twice the share of the flames of each brazier.
+bool write_fire_sites(const char *path)
+{
+	const int run = 150;  // points per rest; each move takes 3 segments
+	const float deep = ground_y - 250 - fire_pos.y;
+	std::vector<CurvePoint> pts;
+	auto rest = [&](const Vec3 &p, int count) {
+		for(int k = 0; k < count; k++) pts.push_back(CurvePoint{p.x, p.y, p.z});
+	};
+	auto site = [&](const Vec3 &foot) {
+		return foot + Vec3(0, flame_base, 0) - fire_pos;
+	};
+	Vec3 last(0, 0, 0);
+	rest(last, 2 * run);
+	for(int i = 0; i < 6; i++) {
+		Vec3 s = site(brazier_foot(i));
+		rest(Vec3(last.x, deep, last.z), 4);
+		rest(Vec3(s.x, deep, s.z), 4);
+		rest(s, run);
+		last = s;
+	}
+	return write_curve_file(path, "fire_sites", "bspline", pts);
 }
