@@ -179,6 +179,16 @@ TEST_F(ReloadTest, AShaderIsCompiledAgainAndABrokenOneLeavesThePreviousRunning)
 	EXPECT_EQ(draw_with(&prog), 0x00ff00u);
 
 	EXPECT_EQ(reload_shader_file("other.glsl"), 0) << "a file no program uses";
+
+	// A variant compiled with a macro is compiled again with it.
+	const char *variant = "#ifdef BLUE\nvoid main() { gl_FragColor = vec4(0.0, 0.0, 1.0, 1.0); }\n"
+		"#else\nvoid main() { gl_FragColor = vec4(1.0); }\n#endif\n";
+	write_text("var.glsl", variant);
+	GfxProg var(0, get_shader_variant("var.glsl", SHADER_KIND_PIXEL, "BLUE"));
+	EXPECT_EQ(draw_with(&var), 0x0000ffu);
+	write_text("var.glsl", std::string(variant).replace(std::string(variant).find("0.0, 0.0, 1.0"), 13, "1.0, 0.0, 1.0"));
+	EXPECT_EQ(reload_shader_file("var.glsl"), 1);
+	EXPECT_EQ(draw_with(&var), 0xff00ffu);
 }
 
 TEST_F(ReloadTest, AnImageIsLoadedAgainIntoTheSameTexture)
