@@ -24,6 +24,7 @@
 #include "show_without.h"
 #include "vendra.h"
 #include "x_display_hold.h"
+#include "x_keys.h"
 
 // After the test framework: Xlib's macros (None, Bool) would break its headers.
 #include <X11/Xlib.h>
@@ -227,59 +228,6 @@ TEST_F(EnvFaults, SigtermDuringTheShowShutsItDownWithOne)
 }
 
 // ---- keys sent to the program's window ----
-
-// The window with this title, searched through the whole tree (a window
-// manager puts its frame in between), or 0.
-Window find_window(Display *dpy, Window under, const char *title)
-{
-	char *name = 0;
-	if(XFetchName(dpy, under, &name) && name) {
-		bool found = strcmp(name, title) == 0;
-		XFree(name);
-		if(found) return under;
-	}
-	Window root, parent, *children = 0;
-	unsigned int count = 0;
-	if(!XQueryTree(dpy, under, &root, &parent, &children, &count)) return 0;
-	Window found = 0;
-	for(unsigned int i = 0; i < count && !found; i++) {
-		found = find_window(dpy, children[i], title);
-	}
-	if(children) XFree(children);
-	return found;
-}
-
-// A press and a release of the key, delivered to the window as if typed.
-void send_key(Display *dpy, Window win, KeySym sym)
-{
-	// A release and a press at the same moment look like the server's key
-	// repeat, which SDL drops: each key gets a moment of its own.
-	static Time now = 1000;
-	now += 1000;
-	XKeyEvent ev = XKeyEvent();
-	ev.display = dpy;
-	ev.window = win;
-	ev.root = DefaultRootWindow(dpy);
-	ev.time = now;
-	ev.x = ev.y = ev.x_root = ev.y_root = 1;
-	ev.same_screen = True;
-	ev.keycode = XKeysymToKeycode(dpy, sym);
-	ev.type = KeyPress;
-	XSendEvent(dpy, win, True, KeyPressMask, reinterpret_cast<XEvent *>(&ev));
-	ev.type = KeyRelease;
-	XSendEvent(dpy, win, True, KeyReleaseMask, reinterpret_cast<XEvent *>(&ev));
-	XFlush(dpy);
-}
-
-class XConnection {
-public:
-	XConnection() : dpy_(XOpenDisplay(0)) {}
-	~XConnection() { if(dpy_) XCloseDisplay(dpy_); }
-	Display *get() const { return dpy_; }
-
-private:
-	Display *dpy_;
-};
 
 TEST_F(EnvFaults, AScreenshotThatCannotBeWrittenIsReportedAndTheShowGoesOn)
 {
