@@ -239,17 +239,34 @@ void draw_point(const Vertex &v, float size)
 	draw_quad(quad);
 }
 
+namespace {
+
+// A corner's texture coordinates on every unit, not unit 0 alone: a fade
+// blends a second texture on unit 1, which would otherwise sample one
+// texel over the whole quad.
+void scr_quad_texcoord(float s, float t)
+{
+	glTexCoord2f(s, t);
+	if(!glext::glMultiTexCoord2f) return;
+	int units = draw_unit_count();
+	for(int u = 1; u < units; u++) {
+		glext::glMultiTexCoord2f(GL_TEXTURE0_ARB + u, s, t);
+	}
+}
+
+}  // namespace
+
 void emit_scr_quad(const Vector2 &start, const Vector2 &end, const Color &col)
 {
 	glBegin(GL_QUADS);
 	glColor4f(col.r, col.g, col.b, col.a);
-	glTexCoord2f(0, 1);
+	scr_quad_texcoord(0, 1);
 	glVertex3f(start.x, start.y, -0.5f);
-	glTexCoord2f(1, 1);
+	scr_quad_texcoord(1, 1);
 	glVertex3f(end.x, start.y, -0.5f);
-	glTexCoord2f(1, 0);
+	scr_quad_texcoord(1, 0);
 	glVertex3f(end.x, end.y, -0.5f);
-	glTexCoord2f(0, 0);
+	scr_quad_texcoord(0, 0);
 	glVertex3f(start.x, end.y, -0.5f);
 	glEnd();
 }
