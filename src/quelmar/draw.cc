@@ -1,6 +1,7 @@
 #include "quelmar/draw.h"
 
 #include <math.h>
+#include <stdint.h>
 
 #include <vector>
 
@@ -82,7 +83,9 @@ void draw_arrays(const GeometryArray<Vertex> &verts, DrawCall draw_call)
 	glEnableClientState(GL_COLOR_ARRAY);
 	glEnableClientState(GL_NORMAL_ARRAY);
 
-	const char *base;
+	// With a buffer object the "pointers" are offsets into it; they are
+	// formed as integers, since adding to a null pointer is undefined.
+	uintptr_t base;
 	bool use_buffer = !verts.get_dynamic() && sys_caps.vertex_buffers;
 	if(use_buffer) {
 		if(!verts.is_vbo_in_sync()) {
@@ -91,12 +94,12 @@ void draw_arrays(const GeometryArray<Vertex> &verts, DrawCall draw_call)
 		glext::glBindBuffer(GL_ARRAY_BUFFER_ARB, verts.get_buffer_object());
 		base = 0;
 	} else {
-		base = (const char*)verts.get_data();
+		base = (uintptr_t)verts.get_data();
 	}
 
-	glVertexPointer(3, GL_FLOAT, VERTEX_STRIDE, base + VERTEX_POS_OFFSET);
-	glNormalPointer(GL_FLOAT, VERTEX_STRIDE, base + VERTEX_NORMAL_OFFSET);
-	glColorPointer(4, GL_FLOAT, VERTEX_STRIDE, base + VERTEX_COLOR_OFFSET);
+	glVertexPointer(3, GL_FLOAT, VERTEX_STRIDE, (const void*)(base + VERTEX_POS_OFFSET));
+	glNormalPointer(GL_FLOAT, VERTEX_STRIDE, (const void*)(base + VERTEX_NORMAL_OFFSET));
+	glColorPointer(4, GL_FLOAT, VERTEX_STRIDE, (const void*)(base + VERTEX_COLOR_OFFSET));
 
 	int units = draw_unit_count();
 	for(int i = 0; i < units; i++) {
@@ -105,7 +108,7 @@ void draw_arrays(const GeometryArray<Vertex> &verts, DrawCall draw_call)
 		select_texture_unit(i);
 		glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 		glTexCoordPointer(coord_components(i), GL_FLOAT, VERTEX_STRIDE,
-				base + VERTEX_TEX_OFFSET + 12 * set);
+				(const void*)(base + VERTEX_TEX_OFFSET + 12 * set));
 	}
 
 	if(use_buffer) {
