@@ -55,7 +55,8 @@ test: build
 # file-reader fuzz target (libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer) for FUZZ_SECONDS; `make fuzz-smoke` runs each
 # for a few seconds after its seed corpus, as CI does. `make asan` builds
-# the program and its tests with both sanitizers and runs the tests.
+# the program and its tests with both sanitizers and runs the tests; the
+# leak checker leaves out the libraries' own leaks (tests/lsan_show.supp).
 FUZZ_DIR ?= build-fuzz
 ASAN_DIR ?= build-asan
 FUZZ_SECONDS ?= 600
@@ -75,7 +76,7 @@ asan: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(ASAN_DIR) -DVENDRA_SANITIZE=ON \
 		-DVENDRA_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(ASAN_DIR) -j $(JOBS)
-	@cd $(ASAN_DIR) && LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp ctest --output-on-failure -j $(JOBS)
+	@cd $(ASAN_DIR) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan_show.supp ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@cmake --build $(BUILD_DIR) --target bench_all -j $(JOBS)

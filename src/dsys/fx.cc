@@ -275,7 +275,10 @@ void FxFade::apply(unsigned long t)
 		// unit 0 picture at the end.
 		set_texture(1, tex2);
 		enable_texture_unit(1);
-		set_texture_constant(1, Color(s));
+		// The interpolation reads the constant's alpha (OpenGL's default
+		// operand for its third source), so s goes there too: an opaque
+		// grey would hold the picture on the unit 0 result throughout.
+		set_texture_constant(1, Color(s, s, s, s));
 		set_texture_unit_color(1, TOP_LERP, TARG_PREV, TARG_TEXTURE, TARG_CONSTANT);
 	}
 

@@ -28,7 +28,9 @@ public:
 	float distance(const Vector3 &p) const { return a * p.x + b * p.y + c * p.z + d; }
 };
 
-enum ClipPlane { CLIP_NEAR = 0, CLIP_FAR = 1 };
+// Fixed to int, so that any int value is a valid (if unnamed) ClipPlane:
+// everything but CLIP_NEAR means the far plane.
+enum ClipPlane : int { CLIP_NEAR = 0, CLIP_FAR = 1 };
 
 const int FRUSTUM_PLANES = 6;
 

@@ -11,15 +11,17 @@
 
 class Curve;
 
-// How a time maps onto a range [start, end].
-enum TimelineMode {
+// How a time maps onto a range [start, end]. The int underlying type makes
+// every int a valid value, so modes outside the list are well defined.
+enum TimelineMode : int {
 	TIME_WRAP,      // start + ((t - start) mod end); t itself when end is 0
 	TIME_CLAMP,     // t clamped to [start, end]
 	TIME_FREE,      // t unchanged
 	TIME_PINGPONG   // back and forth: start + r on even laps, end - r on odd
 };
 
-enum ControllerClass { CTRL_CURVE, CTRL_SIN, CTRL_COS, CTRL_LIN };
+// Fixed to int like TimelineMode: an unknown class yields a zero vector.
+enum ControllerClass : int { CTRL_CURVE, CTRL_SIN, CTRL_COS, CTRL_LIN };
 
 // Axis bits of the control mask: disabled axes yield 0.
 enum { CTRL_X = 1, CTRL_Y = 2, CTRL_Z = 4 };

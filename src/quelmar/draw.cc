@@ -1,6 +1,7 @@
 #include "quelmar/draw.h"
 
 #include <math.h>
+#include <stdint.h>
 
 #include <vector>
 
@@ -82,7 +83,9 @@ void draw_arrays(const GeometryArray<Vertex> &verts, DrawCall draw_call)
 	glEnableClientState(GL_COLOR_ARRAY);
 	glEnableClientState(GL_NORMAL_ARRAY);
 
-	const char *base;
+	// With a buffer object the "pointers" are offsets into it; they are
+	// formed as integers, since adding to a null pointer is undefined.
+	uintptr_t base;
 	bool use_buffer = !verts.get_dynamic() && sys_caps.vertex_buffers;
 	if(use_buffer) {
 		if(!verts.is_vbo_in_sync()) {
@@ -91,12 +94,12 @@ void draw_arrays(const GeometryArray<Vertex> &verts, DrawCall draw_call)
 		glext::glBindBuffer(GL_ARRAY_BUFFER_ARB, verts.get_buffer_object());
 		base = 0;
 	} else {
-		base = (const char*)verts.get_data();
+		base = (uintptr_t)verts.get_data();
 	}
 
-	glVertexPointer(3, GL_FLOAT, VERTEX_STRIDE, base + VERTEX_POS_OFFSET);
-	glNormalPointer(GL_FLOAT, VERTEX_STRIDE, base + VERTEX_NORMAL_OFFSET);
-	glColorPointer(4, GL_FLOAT, VERTEX_STRIDE, base + VERTEX_COLOR_OFFSET);
+	glVertexPointer(3, GL_FLOAT, VERTEX_STRIDE, (const void*)(base + VERTEX_POS_OFFSET));
+	glNormalPointer(GL_FLOAT, VERTEX_STRIDE, (const void*)(base + VERTEX_NORMAL_OFFSET));
+	glColorPointer(4, GL_FLOAT, VERTEX_STRIDE, (const void*)(base + VERTEX_COLOR_OFFSET));
 
 	int units = draw_unit_count();
 	for(int i = 0; i < units; i++) {
@@ -105,7 +108,7 @@ void draw_arrays(const GeometryArray<Vertex> &verts, DrawCall draw_call)
 		select_texture_unit(i);
 		glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 		glTexCoordPointer(coord_components(i), GL_FLOAT, VERTEX_STRIDE,
-				base + VERTEX_TEX_OFFSET + 12 * set);
+				(const void*)(base + VERTEX_TEX_OFFSET + 12 * set));
 	}
 
 	if(use_buffer) {
@@ -239,17 +242,34 @@ void draw_point(const Vertex &v, float size)
 	draw_quad(quad);
 }
 
+namespace {
+
+// A corner's texture coordinates on every unit, not unit 0 alone: a fade
+// blends a second texture on unit 1, which would otherwise sample one
+// texel over the whole quad.
+void scr_quad_texcoord(float s, float t)
+{
+	glTexCoord2f(s, t);
+	if(!glext::glMultiTexCoord2f) return;
+	int units = draw_unit_count();
+	for(int u = 1; u < units; u++) {
+		glext::glMultiTexCoord2f(GL_TEXTURE0_ARB + u, s, t);
+	}
+}
+
+}  // namespace
+
 void emit_scr_quad(const Vector2 &start, const Vector2 &end, const Color &col)
 {
 	glBegin(GL_QUADS);
 	glColor4f(col.r, col.g, col.b, col.a);
-	glTexCoord2f(0, 1);
+	scr_quad_texcoord(0, 1);
 	glVertex3f(start.x, start.y, -0.5f);
-	glTexCoord2f(1, 1);
+	scr_quad_texcoord(1, 1);
 	glVertex3f(end.x, start.y, -0.5f);
-	glTexCoord2f(1, 0);
+	scr_quad_texcoord(1, 0);
 	glVertex3f(end.x, end.y, -0.5f);
-	glTexCoord2f(0, 0);
+	scr_quad_texcoord(0, 0);
 	glVertex3f(start.x, end.y, -0.5f);
 	glEnd();
 }

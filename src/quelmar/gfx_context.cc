@@ -1,10 +1,12 @@
 #include "quelmar/gfx_context.h"
 
 #include <ctype.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <GL/glext.h>
 
@@ -28,6 +30,8 @@ bool gc_valid;                   // between a successful start_gl and the destru
 
 volatile sig_atomic_t defer_signals;   // set by the event loop
 volatile sig_atomic_t deferred_signal; // a termination signal waiting for a safe point
+bool ending_on_signal;                 // exit(1) for a termination signal is under way
+bool gc_destroyed;                     // destroy_graphics_context has run
 
 const int fatal_signals[] = {SIGSEGV, SIGILL, SIGTERM, SIGFPE, SIGINT};
 
@@ -105,6 +109,67 @@ const char *signal_name(int sig)
 	}
 }
 
+bool is_termination_signal(int sig)
+{
+	return sig == SIGINT || sig == SIGTERM;
+}
+
+void install_handler(int sig)
+{
+	// Each handler is good for one delivery: the same signal arriving again
+	// during the shutdown (a second Ctrl-C, a fault inside the clean-up)
+	// takes its default action instead of being ignored or recursing.
+	struct sigaction sa;
+	memset(&sa, 0, sizeof sa);
+	sa.sa_handler = signal_handler;
+	sigemptyset(&sa.sa_mask);
+	sa.sa_flags = SA_RESETHAND | SA_NODEFER | SA_RESTART;
+	sigaction(sig, &sa, 0);
+}
+
+size_t append(char *buf, size_t len, size_t size, const char *str)
+{
+	while(*str && len + 1 < size) {
+		buf[len++] = *str++;
+	}
+	buf[len] = 0;
+	return len;
+}
+
+// The end message of the log, written with write(2) alone: the thread that
+// the signal interrupted may hold the locks of stdio, malloc, Xlib or the
+// GL driver, and anything that takes one of them from here never returns.
+void write_end_message(int sig)
+{
+	char msg[128];
+	size_t len = append(msg, 0, sizeof msg, "E: It seems this is the end... caught ");
+	len = append(msg, len, sizeof msg, signal_name(sig));
+	len = append(msg, len, sizeof msg, ", exiting...\n");
+
+	if(get_verbosity() >= 1) {
+		ssize_t unused = write(2, msg, len);
+		(void)unused;
+	}
+	if(get_log_verbosity() >= 1) {
+		int fd = open(get_log_filename(), O_WRONLY | O_APPEND | O_CREAT, 0666);
+		if(fd != -1) {
+			ssize_t unused = write(fd, msg, len);
+			(void)unused;
+			close(fd);
+		}
+	}
+}
+
+// Registered once with atexit before the program's own hooks, so it runs
+// after them: a signal's exit(1) shuts the context down here unless a
+// program's hook has done so already, as vendra's does.
+void destroy_after_signal_exit()
+{
+	if(ending_on_signal && !gc_destroyed) {
+		destroy_graphics_context();
+	}
+}
+
 }  // namespace
 
 GraphicsInitParameters *load_graphics_context_config(const char *fname)
@@ -148,20 +213,22 @@ bool create_graphics_context(const GraphicsInitParameters &gip)
 	// The log holds only this run from here on.
 	remove(get_log_filename());
 
+	static bool exit_hook_registered;
+	if(!exit_hook_registered) {
+		exit_hook_registered = true;
+		atexit(destroy_after_signal_exit);
+	}
+	// A Ctrl-C while the window opens ends the program like one a moment
+	// later, with the message and status 1.
+	install_handler(SIGINT);
+	install_handler(SIGTERM);
+
 	if(!fxwt::init_graphics(&gparams)) {
 		return false;
 	}
 
-	// Each handler is good for one delivery: the same signal arriving again
-	// during the shutdown (a second Ctrl-C, a fault inside the clean-up)
-	// takes its default action instead of being ignored or recursing.
-	struct sigaction sa;
-	memset(&sa, 0, sizeof sa);
-	sa.sa_handler = signal_handler;
-	sigemptyset(&sa.sa_mask);
-	sa.sa_flags = SA_RESETHAND | SA_NODEFER | SA_RESTART;
 	for(int sig : fatal_signals) {
-		sigaction(sig, &sa, 0);
+		install_handler(sig);
 	}
 
 	if(!start_gl()) {
@@ -189,12 +256,11 @@ bool create_graphics_context(int x, int y, bool fullscreen)
 
 void destroy_graphics_context()
 {
-	static bool destroyed;
-	if(destroyed) {
+	if(gc_destroyed) {
 		warning("Multiple destroy_graphics_context() calls");
 		return;
 	}
-	destroyed = true;
+	gc_destroyed = true;
 
 	dsys::clean_up();
 
@@ -275,9 +341,17 @@ void set_default_states()
 
 void signal_handler(int sig)
 {
-	if(defer_signals && (sig == SIGINT || sig == SIGTERM)) {
-		deferred_signal = sig;
-		return;
+	if(is_termination_signal(sig)) {
+		if(defer_signals) {
+			// The event loop ends the program at its next turn.
+			deferred_signal = sig;
+			return;
+		}
+		// Loading: the main thread may be anywhere, inside the GL driver,
+		// Xlib or malloc, holding their locks, and reaches no safe point
+		// soon. Only async-signal-safe calls from here on.
+		write_end_message(sig);
+		_exit(1);
 	}
 	error("It seems this is the end... caught %s, exiting...", signal_name(sig));
 	destroy_graphics_context();
@@ -292,11 +366,15 @@ void set_signal_deferral(bool defer)
 void handle_deferred_signal()
 {
 	int sig = deferred_signal;
-	if(sig) {
-		deferred_signal = 0;
-		defer_signals = 0;
-		signal_handler(sig);
-	}
+	if(!sig) return;
+	deferred_signal = 0;
+	defer_signals = 0;
+
+	error("It seems this is the end... caught %s, exiting...", signal_name(sig));
+	// The exit hooks shut down as on a regular end (the program's hook
+	// deletes what it made, then the context), once and in that order.
+	ending_on_signal = true;
+	exit(1);
 }
 
 const char *get_glerror_string(GLenum code)

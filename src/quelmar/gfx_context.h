@@ -49,15 +49,20 @@ bool start_gl();
 // Puts the render state into its defaults.
 void set_default_states();
 
-// Handler of the fatal signals: logs, shuts the context down, exit(1).
-// While deferral is on, SIGINT and SIGTERM are only recorded and the
-// shutdown waits for handle_deferred_signal: shutting SDL down from inside
-// an interrupted X11 call deadlocks on the display lock.
+// Handler of the fatal signals. A fault (SIGSEGV, SIGILL, SIGFPE) logs,
+// shuts the context down and calls exit(1). SIGINT and SIGTERM never do
+// that work inside the handler: shutting SDL down or logging from an
+// interrupted X11, GL or malloc call deadlocks on its lock. While deferral
+// is on they are only recorded, and handle_deferred_signal ends the
+// program; before that (during loading) the handler writes the message
+// with write(2) alone and ends the process with _exit(1).
 void signal_handler(int sig);
 // Turned on by the event loop, which reaches a safe point every turn.
 void set_signal_deferral(bool defer);
-// Does the signal handler's work for a recorded signal; nothing when none
-// is recorded.
+// For a recorded SIGINT or SIGTERM: logs the message and calls exit(1),
+// whose hooks shut down once, as on a regular end (the context too, after
+// the program's own hooks, if none of them did). Nothing when none is
+// recorded.
 void handle_deferred_signal();
 
 // The name of a non-zero OpenGL error code, "[INVALID ERROR NUMBER]" for

@@ -8,6 +8,7 @@ namespace glext {
 
 PFNGLACTIVETEXTUREARBPROC glActiveTexture;
 PFNGLCLIENTACTIVETEXTUREARBPROC glClientActiveTexture;
+PFNGLMULTITEXCOORD2FARBPROC glMultiTexCoord2f;
 
 PFNGLLOADTRANSPOSEMATRIXFARBPROC glLoadTransposeMatrixf;
 
@@ -63,6 +64,7 @@ bool load_multitexture()
 {
 	bool ok = load(glActiveTexture, "glActiveTextureARB");
 	ok &= load(glClientActiveTexture, "glClientActiveTextureARB");
+	load(glMultiTexCoord2f, "glMultiTexCoord2fARB");
 	return ok;
 }
 

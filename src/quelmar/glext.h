@@ -15,6 +15,9 @@ namespace glext {
 // multitexturing
 extern PFNGLACTIVETEXTUREARBPROC glActiveTexture;
 extern PFNGLCLIENTACTIVETEXTUREARBPROC glClientActiveTexture;
+// Loaded with the two above, but not needed for multitexturing: without it
+// immediate-mode drawing gives coordinates to unit 0 only.
+extern PFNGLMULTITEXCOORD2FARBPROC glMultiTexCoord2f;
 
 // transpose-matrix loading
 extern PFNGLLOADTRANSPOSEMATRIXFARBPROC glLoadTransposeMatrixf;

@@ -31,8 +31,9 @@ float get_global_time();
 
 }  // namespace psys
 
-// Stored as an integer; billboards (1) are the only kind that spawns.
-enum ParticleType {
+// Stored as an integer (fixed to int, so any number is a valid value);
+// billboards (1) are the only kind that spawns.
+enum ParticleType : int {
 	PTYPE_BILLBOARD = 1
 };
 

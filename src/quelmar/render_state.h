@@ -124,7 +124,9 @@ enum FaceOrder {
 	ORDER_CCW = GL_CCW
 };
 
-enum TransformType {
+// Fixed to int: the setters and getters take any number and handle the
+// ones outside the list, which must then be valid values.
+enum TransformType : int {
 	XFORM_WORLD = 0,
 	XFORM_VIEW = 1,
 	XFORM_PROJECTION = 2,

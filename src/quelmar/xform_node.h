@@ -72,8 +72,9 @@ public:
 inline bool operator<(const Keyframe &a, const Keyframe &b) { return a.time < b.time; }
 inline bool operator==(const Keyframe &a, const Keyframe &b) { return a.time == b.time; }
 
-// The controller list a controller goes to.
-enum ControllerType { CTRL_TRANSLATION, CTRL_ROTATION, CTRL_SCALING };
+// The controller list a controller goes to. Fixed to int, so that an
+// unknown type is a valid value (adding under it changes no list).
+enum ControllerType : int { CTRL_TRANSLATION, CTRL_ROTATION, CTRL_SCALING };
 
 class XFormNode {
 public:

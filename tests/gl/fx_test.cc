@@ -1,8 +1,9 @@
 // Image effects on a real context, checked by reading the frame back: the
 // flash's window and peak, negation from its start to its end inclusive,
-// a fade from opaque black to transparent, a coloured flash, an overlay
-// of a render target through its texture matrix in a frame of the demo
-// routine, and an overlay whose shader has a half-size first pass.
+// a fade from opaque black to transparent, a fade from a textured second
+// image, a coloured flash, an overlay of a render target through its
+// texture matrix in a frame of the demo routine, and an overlay whose
+// shader has a half-size first pass.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -162,6 +163,50 @@ TEST_F(FxTest, FadeRunsFromOpaqueBlackToTransparent)
 		for(const auto &p : probes) {
 			EXPECT_RGB(pixel(p[0], p[1]), (Rgb{c.level, c.level, c.level}));
 		}
+	}
+}
+
+TEST_F(FxTest, FadeShowsThePatternOfItsSecondTexture)
+{
+	// Red, green / blue, yellow: probes at the quadrant centres hit texel
+	// centres, so filtering cannot blur them.
+	uint32_t quads[] = {0xffff0000, 0xff00ff00, 0xff0000ff, 0xffffff00};
+	ASSERT_EQ(save_image("fade_pattern.ppm", quads, 2, 2, IMG_FMT_PPM), 0);
+	dsys::FxFade fade;
+	ASSERT_TRUE(fade.parse_script_args(
+			Args("0 1s <1,1,1,1> 0 <1,1,1,1> fade_pattern.ppm").get()));
+	ASSERT_TRUE(fade.get_tex2());
+
+	// The texture as an overlay shows it on the same quad: the fade starts
+	// from exactly that picture, and halfway it is mixed with white.
+	const int centres[][2] = {
+		{win_w / 4, win_h / 4}, {win_w * 3 / 4, win_h / 4},
+		{win_w / 4, win_h * 3 / 4}, {win_w * 3 / 4, win_h * 3 / 4},
+	};
+	background(Color(0, 0, 0, 1));
+	dsys::overlay(fade.get_tex2(), Vector2(0, 0), Vector2(1, 1), Color(1, 1, 1, 1));
+	std::vector<Rgb> shown;
+	for(const auto &c : centres) shown.push_back(pixel(c[0], c[1]));
+	for(size_t i = 0; i < shown.size(); i++) {
+		for(size_t j = i + 1; j < shown.size(); j++) {
+			EXPECT_FALSE(near(shown[i], shown[j], 40)) << shown[i] << " and " << shown[j];
+		}
+	}
+
+	// The combiner rounds on its own way: a few levels of leeway.
+	background(Color(0, 0, 0, 1));
+	fade.apply(0);
+	for(size_t i = 0; i < shown.size(); i++) {
+		Rgb got = pixel(centres[i][0], centres[i][1]);
+		EXPECT_TRUE(near(got, shown[i], 8)) << got << " for " << shown[i];
+	}
+
+	background(Color(0, 0, 0, 1));
+	fade.apply(500);
+	for(size_t i = 0; i < shown.size(); i++) {
+		Rgb mixed{(shown[i].r + 255 + 1) / 2, (shown[i].g + 255 + 1) / 2, (shown[i].b + 255 + 1) / 2};
+		Rgb got = pixel(centres[i][0], centres[i][1]);
+		EXPECT_TRUE(near(got, mixed, 8)) << got << " for " << mixed;
 	}
 }
 

@@ -122,8 +122,8 @@ TEST_F(ProgramTest, ReportsCapabilitiesAndEndsWithOneOnSigint)
 	EXPECT_EQ(vendra.wait(), 1);
 
 	EXPECT_THAT(vendra.stderr_text(), HasSubstr(std::string(sigint_message) + "\n"));
-	// The exit hook runs after the handler and finds the context gone.
-	EXPECT_THAT(vendra.stderr_text(), HasSubstr("W: Multiple destroy_graphics_context() calls"));
+	// The exit hook shuts down, once.
+	EXPECT_THAT(vendra.stderr_text(), Not(HasSubstr("Multiple")));
 
 	std::string console = vendra.stdout_text();
 	expect_capability_report(console);
@@ -136,6 +136,37 @@ TEST_F(ProgramTest, ReportsCapabilitiesAndEndsWithOneOnSigint)
 	EXPECT_THAT(log, HasSubstr("I: Supported extensions:\n-------------\nGL_"));
 	EXPECT_THAT(log, HasSubstr(sigint_message));
 	expect_engine_shutdown(log);
+	EXPECT_EQ(count_of(log, "I: 3d engine shutting down..."), 1);
+}
+
+// While the show loads, the main thread is inside the GL driver, Xlib or
+// malloc most of the time; a handler that logged or shut down from there
+// hung on their locks. Each line below is a moment of loading: the window
+// just up, the render targets made, shaders of the first parts compiling,
+// a scene's materials read, the parts handed to the demo system.
+TEST_F(ProgramTest, SigintWhileLoadingEndsWithOne)
+{
+	const char *const moments[] = {
+		"I: Max lights: ",
+		"I:   3 - ",
+		"I: sdr/phong_p.glsl compiled successfully",
+		"self illuminating material: embers",
+		"I: sdr/tunnel_v.glsl compiled successfully",
+		"I: sdr/teapot_p.glsl compiled successfully",
+		"I: adding part: box",
+	};
+	for(const char *moment : moments) {
+		SCOPED_TRACE(moment);
+		remove(log_fname);
+		ChildProcess vendra(VENDRA_EXE, {}, show_.path(), {}, true);
+		ASSERT_TRUE(vendra.wait_for_stderr(moment)) << vendra.stderr_text();
+		vendra.send_signal(SIGINT);
+		// The guard only catches a hang: the whole show lasts minutes.
+		EXPECT_EQ(vendra.wait_or_kill(120), 1) << vendra.stderr_text();
+		EXPECT_THAT(vendra.stderr_text(), HasSubstr(std::string(sigint_message) + "\n"));
+		EXPECT_THAT(vendra.stderr_text(), Not(HasSubstr("Multiple")));
+		EXPECT_THAT(read_text_file(log_fname), HasSubstr(sigint_message));
+	}
 }
 
 TEST_F(ProgramTest, WrongCommandLineExitsWithOne)
@@ -231,20 +262,25 @@ TEST_F(ShowTest, EscQAndCloseRequestEndWithZeroThroughTheExitHook)
 
 TEST_F(ShowTest, SigintEndsWithOneDuringStartUpAndInTheLoop)
 {
-	// Outside the event loop the handler shuts down at once.
+	// Outside the event loop the handler ends the process at once.
 	EXPECT_EXIT({
 			start_show(show_);
 			raise(SIGINT);
 		}, ExitedWithCode(1),
-		AllOf(HasSubstr(sigint_message), HasSubstr("W: Multiple destroy_graphics_context() calls")));
+		AllOf(HasSubstr(sigint_message), Not(HasSubstr("Multiple"))));
 
-	// Inside it the shutdown happens at the end of the loop turn.
+	// Inside it the program ends at the end of the loop turn, and the exit
+	// hook shuts down once.
+	remove(log_fname);
 	EXPECT_EXIT({
 			start_show(show_);
 			fxwt::set_idle_handler(raise_sigint);
 			fxwt::main_loop();
 		}, ExitedWithCode(1),
-		AllOf(HasSubstr(sigint_message), HasSubstr("W: Multiple destroy_graphics_context() calls")));
+		AllOf(HasSubstr(sigint_message), Not(HasSubstr("Multiple"))));
+	std::string log = read_text_file(log_fname);
+	expect_engine_shutdown(log);
+	EXPECT_EQ(count_of(log, "I: 3d engine shutting down..."), 1);
 }
 
 // Each check in a child reports its first failure on stderr and in the

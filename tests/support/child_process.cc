@@ -1,15 +1,18 @@
 #include "child_process.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "show_copy.h"
 
 ChildProcess::ChildProcess(const std::string &exe, const std::vector<std::string> &args,
-		const std::string &cwd, const std::vector<std::string> &env)
+		const std::string &cwd, const std::vector<std::string> &env, bool merge_stdout)
 {
 	char tmpl[] = "/tmp/vendra_stdout_XXXXXX";
 	int out_fd = mkstemp(tmpl);
@@ -22,7 +25,7 @@ ChildProcess::ChildProcess(const std::string &exe, const std::vector<std::string
 	pid_ = fork();
 	if(pid_ == -1) abort();
 	if(pid_ == 0) {
-		dup2(out_fd, 1);
+		dup2(merge_stdout ? fds[1] : out_fd, 1);
 		dup2(fds[1], 2);
 		close(fds[0]);
 		close(fds[1]);
@@ -79,6 +82,32 @@ int ChildProcess::wait()
 {
 	while(read_some()) {
 	}
+	return reap();
+}
+
+int ChildProcess::wait_or_kill(int guard_seconds)
+{
+	struct timespec now;
+	clock_gettime(CLOCK_MONOTONIC, &now);
+	const time_t deadline = now.tv_sec + guard_seconds;
+	for(;;) {
+		clock_gettime(CLOCK_MONOTONIC, &now);
+		if(now.tv_sec >= deadline) {
+			send_signal(SIGKILL);
+			reap();
+			return -2;
+		}
+		struct pollfd pfd = {err_fd_, POLLIN, 0};
+		int n = poll(&pfd, 1, (int)(deadline - now.tv_sec) * 1000);
+		if(n < 0 && errno != EINTR) break;
+		// End of stream: the child has closed its streams and is ending.
+		if(n > 0 && !read_some()) break;
+	}
+	return reap();
+}
+
+int ChildProcess::reap()
+{
 	int status = 0;
 	if(waitpid(pid_, &status, 0) == -1) return -1;
 	pid_ = -1;

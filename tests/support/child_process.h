@@ -13,8 +13,11 @@ class ChildProcess {
 public:
 	// Starts exe with the arguments (not counting the program name) in cwd;
 	// env entries ("NAME=value") are added to the inherited environment.
+	// With merge_stdout, standard output goes to the pipe as well, so that
+	// a test can wait for an info line too.
 	ChildProcess(const std::string &exe, const std::vector<std::string> &args,
-			const std::string &cwd, const std::vector<std::string> &env = {});
+			const std::string &cwd, const std::vector<std::string> &env = {},
+			bool merge_stdout = false);
 	~ChildProcess();  // kills the child if it still runs
 
 	// Reads standard error until text has appeared at or after byte from;
@@ -24,12 +27,16 @@ public:
 	// Waits for the end; returns the exit status, or 128 + signal number
 	// for a child killed by a signal. Reads the rest of standard error.
 	int wait();
+	// The same, but a child still running after guard_seconds is killed and
+	// the result is -2: a guard against a hang, far beyond any normal run.
+	int wait_or_kill(int guard_seconds);
 
 	const std::string &stderr_text() const { return err_; }
 	std::string stdout_text() const;
 
 private:
 	bool read_some();
+	int reap();
 
 	pid_t pid_ = -1;
 	int err_fd_ = -1;
