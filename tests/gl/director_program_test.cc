@@ -37,14 +37,12 @@ TEST(DirectorProgram, KeysAndAnEditedScriptWorkWhileTheShowRuns)
 
 	XConnection x;
 	ASSERT_TRUE(x.get());
-	ChildProcess vendra(VENDRA_EXE, {"-m", "-d", "-t", "1:00"}, show.path());
+	ChildProcess vendra(VENDRA_EXE, {"-m", "-d", "-t", "1:00"}, show.path(), {}, true);
 	ASSERT_TRUE(vendra.wait_for_stderr("director: watching")) << vendra.stderr_text();
-	// The title starts with the show's time, a minute in.
-	Window win = 0;
-	for(int tries = 0; tries < 200 && !win; tries++) {
-		win = find_window(x.get(), DefaultRootWindow(x.get()), "1:0", true);
-		if(!win) usleep(50000);
-	}
+	// The title, also written on the console, starts with the show's time,
+	// a minute in.
+	ASSERT_TRUE(vendra.wait_for_stderr("\r1:0")) << vendra.stderr_text();
+	Window win = find_window(x.get(), DefaultRootWindow(x.get()), "1:0", true);
 	ASSERT_NE(win, 0u) << vendra.stderr_text();
 
 	send_key(x.get(), win, XK_space);
