@@ -10,7 +10,8 @@
 #ifndef IMAGE_IMAGE_H_
 #define IMAGE_IMAGE_H_
 
-enum image_file_format {
+// Fixed to int: a caller may pass any number, which save_image refuses.
+enum image_file_format : int {
 	IMG_FMT_PNG = 0,
 	IMG_FMT_JPEG = 1,
 	IMG_FMT_TGA = 2,

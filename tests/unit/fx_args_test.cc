@@ -49,6 +49,8 @@ TEST(FxCommand, ResultsAndMessages)
 	LogCapture log;
 	EXPECT_FALSE(cmd::command(CMD_FX, nullptr, nullptr));
 	EXPECT_TRUE(log.messages().empty());
+	// The scheduled effects belong to the command table until shutdown.
+	cmd::destroy_effects();
 }
 
 TEST(FxArgs, TimesAreAbsoluteAndColoursOptional)
