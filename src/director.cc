@@ -1,9 +1,7 @@
 #include "director.h"
 
-#include <dirent.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -140,27 +138,6 @@ void update_title(double now_ms)
 	fxwt::set_window_title(title);
 	fprintf(stderr, "%s\033[K\r", title);
 	last_title_ms = now_ms;
-}
-
-// Every file under dir, relative to it.
-void list_files(const std::string &root, const std::string &rel, std::vector<std::string> *out, int depth)
-{
-	if(depth > 8) return;
-	std::string path = rel.empty() ? root : root + "/" + rel;
-	DIR *d = opendir(path.c_str());
-	if(!d) return;
-	while(struct dirent *ent = readdir(d)) {
-		if(ent->d_name[0] == '.') continue;
-		std::string child = rel.empty() ? ent->d_name : rel + "/" + ent->d_name;
-		struct stat st;
-		if(stat((root + "/" + child).c_str(), &st) != 0) continue;
-		if(S_ISDIR(st.st_mode)) {
-			list_files(root, child, out, depth + 1);
-		} else {
-			out->push_back(child);
-		}
-	}
-	closedir(d);
 }
 
 // Whether a changed file a part depends on reads cleanly now; a part is
@@ -300,7 +277,9 @@ bool director_key(int key)
 		{
 			info("director: reloading everything");
 			std::vector<std::string> all;
-			list_files(setup.watch_dir, "", &all, 0);
+			walk_tree(setup.watch_dir, [&all](const std::string &rel, bool is_dir) {
+				if(!is_dir) all.push_back(rel);
+			});
 			director_reload(all);
 		}
 		return true;

@@ -33,7 +33,10 @@ bool DirWatch::start(const std::string &dir)
 		warning("cannot watch %s for changes: %s", dir.c_str(), strerror(errno));
 		return false;
 	}
-	add_tree("");
+	add_dir("");
+	walk_tree(root, [this](const std::string &rel, bool is_dir) {
+		if(is_dir) add_dir(rel);
+	});
 	if(watches.empty()) {
 		warning("cannot watch %s for changes", dir.c_str());
 		return false;
@@ -41,9 +44,37 @@ bool DirWatch::start(const std::string &dir)
 	return true;
 }
 
-void DirWatch::add_tree(const std::string &rel)
+namespace {
+
+void walk_below(const std::string &root, const std::string &rel,
+		const std::function<void(const std::string &, bool)> &visit)
 {
 	if(std::count(rel.begin(), rel.end(), '/') >= max_depth) return;
+	DIR *d = opendir(rel.empty() ? root.c_str() : (root + "/" + rel).c_str());
+	if(!d) return;
+	while(struct dirent *ent = readdir(d)) {
+		// Hidden names are editors' swap and backup files, and . and ..
+		if(ent->d_name[0] == '.') continue;
+		std::string child = rel.empty() ? ent->d_name : rel + "/" + ent->d_name;
+		struct stat st;
+		if(stat((root + "/" + child).c_str(), &st) != 0) continue;
+		bool is_dir = S_ISDIR(st.st_mode);
+		visit(child, is_dir);
+		if(is_dir) walk_below(root, child, visit);
+	}
+	closedir(d);
+}
+
+}  // namespace
+
+void walk_tree(const std::string &root,
+		const std::function<void(const std::string &rel, bool is_dir)> &visit)
+{
+	walk_below(root, "", visit);
+}
+
+void DirWatch::add_dir(const std::string &rel)
+{
 	std::string path = rel.empty() ? root : root + "/" + rel;
 	int wd = inotify_add_watch(fd, path.c_str(), watch_events);
 	if(wd == -1) {
@@ -51,18 +82,6 @@ void DirWatch::add_tree(const std::string &rel)
 		return;
 	}
 	watches.push_back({wd, rel});
-
-	DIR *d = opendir(path.c_str());
-	if(!d) return;
-	while(struct dirent *ent = readdir(d)) {
-		if(ent->d_name[0] == '.') continue;
-		std::string child = rel.empty() ? ent->d_name : rel + "/" + ent->d_name;
-		struct stat st;
-		if(stat((root + "/" + child).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-			add_tree(child);
-		}
-	}
-	closedir(d);
 }
 
 std::vector<std::string> DirWatch::poll()

@@ -4,8 +4,15 @@
 #ifndef COMMON_DIR_WATCH_H_
 #define COMMON_DIR_WATCH_H_
 
+#include <functional>
 #include <string>
 #include <vector>
+
+// Calls visit with the path (relative to root) of every file below root,
+// symbolic links followed, hidden names skipped, and with is_dir true for
+// every directory below it, before its contents.
+void walk_tree(const std::string &root,
+		const std::function<void(const std::string &rel, bool is_dir)> &visit);
 
 class DirWatch {
 public:
@@ -23,7 +30,7 @@ public:
 	std::vector<std::string> poll();
 
 private:
-	void add_tree(const std::string &rel);
+	void add_dir(const std::string &rel);
 
 	int fd = -1;
 	std::string root;
