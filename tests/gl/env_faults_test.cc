@@ -107,6 +107,9 @@ Outcome expected_outcome(const std::string &file)
 {
 	if(file == "quelmar.conf") return CANNOT_START;
 	if(file == music_fname) return PLAYS;
+	// Where the platforms' flames are born: without it they rise from the
+	// emitter alone.
+	if(file == "data/curves/fire_sites.curve") return PLAYS;
 	if(file.compare(0, 9, "data/img/") == 0 && !images_the_parts_need.count(file)) return PLAYS;
 	return ENDS;
 }
