@@ -152,7 +152,9 @@ bool file_reads(const std::string &path)
 	}
 	if(ends_with(path, ".psys")) {
 		ParticleSysParams psp;
-		return psys::load_particle_sys_params(p, &psp);
+		bool ok = psys::load_particle_sys_params(p, &psp);
+		delete psp.spawn_offset_curve;
+		return ok;
 	}
 	if(ends_with(path, ".3ds")) {
 		Scene *s = load_scene(p);

@@ -5,9 +5,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <memory>
-#include <vector>
-
 #include "common/config_file.h"
 #include "common/file_use.h"
 #include "common/log.h"
@@ -15,11 +12,6 @@
 #include "quelmar/texman.h"
 
 namespace {
-
-// The spawn curves descriptions name, kept for the life of the program:
-// the parameters that point at them are copied freely between systems, so
-// none of them can own one.
-std::vector<std::unique_ptr<Curve>> spawn_curves;
 
 // A decimal number with optional sign and point; trailing text after the
 // number is ignored, as the configuration reader does. False for text that
@@ -246,7 +238,6 @@ bool load_particle_sys_params(const char *fname, ParticleSysParams *psp)
 		}
 	}
 	destroy_config_parser();
-	if(loaded_curve) spawn_curves.emplace_back(loaded_curve);
 
 	if(options < count_option_lines(fname)) {
 		warning("psys: %s: reading stopped at a line without ':' (a blank or indented "

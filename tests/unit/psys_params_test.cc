@@ -169,7 +169,7 @@ TEST(PsysParams, EveryKeyReachesItsField)
 	expect_fuzzy(p.halo_size, 2000, 300);
 	EXPECT_FLOAT_EQ(p.halo_rot, 0.5f);
 	EXPECT_TRUE(p.big_particles);
-	// The loader keeps the curve; the parameters only point at it.
+	delete p.spawn_offset_curve;
 }
 
 TEST(PsysParams, BlendNames)
