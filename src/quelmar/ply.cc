@@ -321,7 +321,10 @@ private:
 				(*values)[i].push_back(v);
 				continue;
 			}
-			for(long k = 0; k < (long)v && t < tok.size(); k++) {
+			// The count is bounded by the tokens left, so a huge or broken
+			// one never reaches a conversion it cannot survive.
+			double count = v > 0 ? fmin(v, (double)tok.size()) : 0;
+			for(long k = 0; k < (long)count && t < tok.size(); k++) {
 				(*values)[i].push_back(list_item(tok[t++]));
 			}
 			// A short list keeps its count as the first value.
