@@ -5,12 +5,14 @@
 #include <stdlib.h>
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include "common/log.h"
 #include "gfx/curves.h"
 #include "math/vmath.h"
 #include "quelmar/draw.h"
 #include "quelmar/render_state.h"
+#include "quelmar/sys_caps.h"
 
 namespace {
 
@@ -55,6 +57,90 @@ void texture_modulates_previous()
 {
 	set_texture_unit_color(0, TOP_MODULATE, TARG_TEXTURE, TARG_PREV, TARG_NONE);
 	set_texture_unit_alpha(0, TOP_MODULATE, TARG_TEXTURE, TARG_PREV, TARG_NONE);
+}
+
+// The size in pixels OpenGL gives a point sprite of the given size at
+// eye depth z: the point parameters' distance attenuation (Mesa measures
+// the distance along the eye's z axis) and the size limits, which the
+// context set once.
+struct PointSizeRule {
+	float attenuation[3] = {1.0f, 0.0f, 0.0f};
+	float min_size = 1.0f, max_size = 256.0f;
+
+	PointSizeRule()
+	{
+		if(quelmar_state::sys_caps.point_params) {
+			glGetFloatv(GL_POINT_DISTANCE_ATTENUATION_ARB, attenuation);
+			glGetFloatv(GL_POINT_SIZE_MIN_ARB, &min_size);
+			glGetFloatv(GL_POINT_SIZE_MAX_ARB, &max_size);
+		}
+		float range[2] = {1.0f, 256.0f};
+		glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, range);
+		if(max_size > range[1]) max_size = range[1];
+	}
+
+	float pixels(float size, float z) const
+	{
+		float d = fabsf(z);
+		float k = attenuation[0] + attenuation[1] * d + attenuation[2] * d * d;
+		float px = k > 0.0f ? size / sqrtf(k) : size;
+		return px < min_size ? min_size : (px > max_size ? max_size : px);
+	}
+};
+
+// Volatile particles each need a point size and texture angle of their
+// own, which OpenGL can change only between batches, so one point batch
+// each costs a draw call per particle. Instead each becomes the square its
+// point sprite would cover on the screen, placed in clip space, with its
+// texture turned in its corners' coordinates, and all go in one batch.
+void draw_sprite_squares(const std::vector<Particle*> &particles)
+{
+	GLint viewport[4];
+	glGetIntegerv(GL_VIEWPORT, viewport);
+	if(viewport[2] <= 0 || viewport[3] <= 0) return;
+	const PointSizeRule rule;
+
+	Matrix4x4 view = get_matrix(XFORM_VIEW);
+	Matrix4x4 proj = get_matrix(XFORM_PROJECTION);
+
+	set_matrix(XFORM_TEXTURE, Matrix4x4(), 0);
+	load_xform_matrices();
+	glMatrixMode(GL_PROJECTION);
+	glLoadIdentity();
+	glMatrixMode(GL_MODELVIEW);
+	glLoadIdentity();
+
+	// Point sprite coordinates start at the upper left corner.
+	static const float corner_x[] = {-1.0f, 1.0f, 1.0f, -1.0f};
+	static const float corner_y[] = {1.0f, 1.0f, -1.0f, -1.0f};
+	static const float corner_s[] = {0.0f, 1.0f, 1.0f, 0.0f};
+	static const float corner_t[] = {0.0f, 0.0f, 1.0f, 1.0f};
+
+	glBegin(GL_QUADS);
+	for(const Particle *base : particles) {
+		const BillboardParticle *p = static_cast<const BillboardParticle*>(base);
+		// OpenGL refuses point sizes of 0 and below: such a particle was
+		// never drawn.
+		if(p->size <= 0.0f) continue;
+		Vector3 eye = p->get_position(LOCAL_PRS_TIME).transformed(view);
+		Vector4 clip = Vector4(eye.x, eye.y, eye.z, 1.0f).transformed(proj);
+		if(clip.w <= 0.0f) continue;
+
+		float px = rule.pixels(p->size, eye.z);
+		float half_x = px / viewport[2] * clip.w;
+		float half_y = px / viewport[3] * clip.w;
+		Matrix4x4 turn = texture_rotation(p->angle);
+
+		glColor4f(p->color.r, p->color.g, p->color.b, p->color.a);
+		for(int i = 0; i < 4; i++) {
+			Vector3 tc = Vector3(corner_s[i], corner_t[i], 0.0f).transformed(turn);
+			glTexCoord2f(tc.x, tc.y);
+			glVertex4f(clip.x + corner_x[i] * half_x, clip.y + corner_y[i] * half_y, clip.z, clip.w);
+		}
+	}
+	glEnd();
+
+	load_xform_matrices();
 }
 
 }  // namespace
@@ -336,6 +422,8 @@ void ParticleSystem::draw() const
 void ParticleSystem::draw_particles() const
 {
 	const ParticleSysParams &psp = psys_params;
+	bool squares = use_psprites && volatile_particles;
+	bool sprites = use_psprites && !squares;
 	set_lighting(false);
 	set_zwrite(false);
 	set_alpha_blending(true);
@@ -346,7 +434,7 @@ void ParticleSystem::draw_particles() const
 		set_texture(0, psp.texture);
 		enable_texture_unit(0);
 		set_texture_addressing(0, TEXADDR_CLAMP, TEXADDR_CLAMP);
-		if(use_psprites) {
+		if(sprites) {
 			set_point_sprites(true);
 			set_point_sprite_coords(0, true);
 		}
@@ -358,7 +446,7 @@ void ParticleSystem::draw_particles() const
 
 	// All particles share the oldest one's point size in one batch.
 	bool batch = false;
-	if(use_psprites && !volatile_particles) {
+	if(sprites) {
 		float size = particle_list.front()->size;
 		if(size > 0.0f) {
 			load_xform_matrices();
@@ -368,18 +456,20 @@ void ParticleSystem::draw_particles() const
 		}
 	}
 
-	if(!use_psprites || volatile_particles || batch) {
+	if(squares) {
+		draw_sprite_squares(particle_list);
+	} else if(!use_psprites || batch) {
 		for(const Particle *p : particle_list) {
 			p->draw();
 		}
 	}
 
-	if(use_psprites) {
+	if(sprites) {
 		if(batch) glEnd();
 		glPointSize(1.0f);
 	}
 	if(psp.texture) {
-		if(use_psprites) {
+		if(sprites) {
 			set_point_sprites(false);
 			set_point_sprite_coords(0, false);
 		}

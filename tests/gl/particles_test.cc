@@ -136,6 +136,42 @@ TEST_F(ParticlesTest, SpritesAreSizedInPixels)
 	delete ps;
 }
 
+TEST_F(ParticlesTest, TurningSpritesCoverThePixelsOfStillOnes)
+{
+	if(!quelmar_state::sys_caps.point_sprites) GTEST_SKIP() << "no point sprites";
+	// Sprites that turn go to the card as squares in one batch; they must
+	// land where point sprites of the same size do, near and far, in the
+	// middle and off to the side.
+	const Vector3 places[] = {Vector3(0, 0, 10), Vector3(-4, 2, 20), Vector3(9, -5, 40)};
+	auto draw_turning = [&](float rot) {
+		SetUp();
+		ParticleSystem ps;
+		ps.set_params(red_params());
+		ps.get_params()->rot = rot;
+		for(const Vector3 &at : places) {
+			BillboardParticle *p = new BillboardParticle;
+			p->set_position(at, LOCAL_PRS_TIME);
+			p->size = 24.0f;
+			p->color = Color(1, 0, 0, 1);
+			ps.particle_list.push_back(p);
+		}
+		ps.draw();
+		return read_frame();
+	};
+	FramePixels still = draw_turning(0.0f), turning = draw_turning(1.0f);
+
+	int differ = 0;
+	for(int y = 0; y < win_h; y++) {
+		for(int x = 0; x < win_w; x++) {
+			if((still.rgb(x, y) == red) != (turning.rgb(x, y) == red)) differ++;
+		}
+	}
+	int lit = still.count(red);
+	EXPECT_GT(lit, 24 * 24);
+	// A row or column of pixels at a square's edge may round the other way.
+	EXPECT_LE(differ, lit / 10);
+}
+
 TEST_F(ParticlesTest, NothingShowsOfParticlesWithoutLifeOrOfADisabledSystem)
 {
 	ParticleSystem *ps = red_system();
