@@ -32,6 +32,12 @@ const char *const pixel_shader_file = "sdr/tunnel_p.glsl";
 GfxProg *tunnel_prog;
 ObjPlane *tplane;  // the one square, drawn forty times a frame
 
+// The layered squares touch each pixel some seven times a frame, which is
+// most of the show's cost on a processor drawing alone. Their glow is
+// soft, so they are drawn at this share of the frame's size (in each
+// direction) and added onto the frame scaled up.
+const float draw_scale = 0.7071f;
+
 // The frame texture adds nothing in the square's middle, and the squares
 // near the camera fill the screen with it: drawing only the frame around
 // the middle leaves the picture as it was and spares most fragments of
@@ -162,11 +168,13 @@ void TunnelPart::draw_part()
 	// first or over a cleared frame, so it is switched off, sparing a
 	// depth read for every one of the many layered fragments.
 	set_zbuffering(false);
+	bool reduced = reduced_draw.begin(draw_scale);
 	for(int i = 0; i < TUNNEL_SQUARES; i++) {
 		float z = tunnel_depth(i, s);
 		tunnel_prog->set_parameter("t", tunnel_shader_time(z, s));
 		tplane->set_position(tunnel_square_pos(z, s), LOCAL_PRS_TIME);
 		tplane->render(LOCAL_PRS_TIME);
 	}
+	if(reduced) reduced_draw.add_to_frame();
 	set_zbuffering(true);
 }

@@ -7,6 +7,7 @@
 
 #include "dsys/scene_part.h"
 #include "math/vector.h"
+#include "quelmar/reduced_draw.h"
 
 class TunnelPart : public dsys::ScenePart {
 public:
@@ -18,6 +19,9 @@ public:
 
 protected:
 	void draw_part() override;
+
+private:
+	ReducedDraw reduced_draw;
 };
 
 // Seconds of endless streaming before the tunnel runs out. The box part
@@ -29,7 +33,7 @@ const float TUNNEL_SPACING = 15.0f;    // depth between neighbouring squares
 const float TUNNEL_FARTHEST = 600.0f;  // depth of the far end
 // The middle of a square's frame texture is see-through out to this share
 // of its half-size; that middle is not drawn.
-const float TUNNEL_OPEN_MIDDLE = 0.4f;
+const float TUNNEL_OPEN_MIDDLE = 0.55f;
 
 // How far the stream has moved at s seconds, in units of depth: negative
 // and wrapping every 0.15 seconds before tunnel_duration, growing at 100

@@ -1,5 +1,9 @@
 #include "quelmar/glext.h"
 
+#include <string.h>
+
+#include <string>
+
 #include <SDL/SDL.h>
 
 #include "quelmar/sys_caps.h"
@@ -48,6 +52,12 @@ PFNGLUNIFORMMATRIX4FVARBPROC glUniformMatrix4fv;
 
 PFNGLPOINTPARAMETERFARBPROC glPointParameterf;
 PFNGLPOINTPARAMETERFVARBPROC glPointParameterfv;
+
+PFNGLGENFRAMEBUFFERSEXTPROC glGenFramebuffers;
+PFNGLDELETEFRAMEBUFFERSEXTPROC glDeleteFramebuffers;
+PFNGLBINDFRAMEBUFFEREXTPROC glBindFramebuffer;
+PFNGLFRAMEBUFFERTEXTURE2DEXTPROC glFramebufferTexture2D;
+PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC glCheckFramebufferStatus;
 
 namespace {
 
@@ -123,6 +133,27 @@ bool load_point_parameters()
 {
 	bool ok = load(glPointParameterf, "glPointParameterfARB");
 	ok &= load(glPointParameterfv, "glPointParameterfvARB");
+	return ok;
+}
+
+bool load_framebuffer_objects()
+{
+	const char *ext = (const char*)glGetString(GL_EXTENSIONS);
+	if(!ext) return false;
+	const char *suffix;
+	if(strstr(ext, "GL_ARB_framebuffer_object")) {
+		suffix = "";
+	} else if(strstr(ext, "GL_EXT_framebuffer_object")) {
+		suffix = "EXT";
+	} else {
+		return false;
+	}
+	auto with_suffix = [suffix](const char *name) { return std::string(name) + suffix; };
+	bool ok = load(glGenFramebuffers, with_suffix("glGenFramebuffers").c_str());
+	ok &= load(glDeleteFramebuffers, with_suffix("glDeleteFramebuffers").c_str());
+	ok &= load(glBindFramebuffer, with_suffix("glBindFramebuffer").c_str());
+	ok &= load(glFramebufferTexture2D, with_suffix("glFramebufferTexture2D").c_str());
+	ok &= load(glCheckFramebufferStatus, with_suffix("glCheckFramebufferStatus").c_str());
 	return ok;
 }
 

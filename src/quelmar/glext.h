@@ -63,6 +63,14 @@ extern PFNGLUNIFORMMATRIX4FVARBPROC glUniformMatrix4fv;
 extern PFNGLPOINTPARAMETERFARBPROC glPointParameterf;
 extern PFNGLPOINTPARAMETERFVARBPROC glPointParameterfv;
 
+// frame buffer objects (GL_ARB_framebuffer_object or its EXT forerunner,
+// whose entry points take the same arguments)
+extern PFNGLGENFRAMEBUFFERSEXTPROC glGenFramebuffers;
+extern PFNGLDELETEFRAMEBUFFERSEXTPROC glDeleteFramebuffers;
+extern PFNGLBINDFRAMEBUFFEREXTPROC glBindFramebuffer;
+extern PFNGLFRAMEBUFFERTEXTURE2DEXTPROC glFramebufferTexture2D;
+extern PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC glCheckFramebufferStatus;
+
 // Loaders; each needs a current GL context and returns true when every
 // entry point of its group was found (those found are kept either way).
 bool load_multitexture();
@@ -71,6 +79,9 @@ bool load_vertex_buffers();
 bool load_asm_programs();
 bool load_shader_objects();
 bool load_point_parameters();
+// Not among the capabilities: only looked for by code that can do without
+// frame buffer objects.
+bool load_framebuffer_objects();
 
 // Loads the groups after the first two, each under its capability, in the
 // order above.

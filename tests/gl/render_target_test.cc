@@ -1,5 +1,6 @@
 // Render targets on a real context: a popped target holds the frame, the
-// no-op cases, nesting, and cube-map faces with their viewport.
+// no-op cases, nesting, cube-map faces with their viewport, and drawing
+// at a reduced size.
 #include <stdint.h>
 
 #include <GL/gl.h>
@@ -10,6 +11,7 @@
 #include "gl_scratch.h"
 #include "math/vmath.h"
 #include "quelmar/draw.h"
+#include "quelmar/reduced_draw.h"
 #include "quelmar/render_state.h"
 #include "quelmar/render_target.h"
 #include "quelmar/texture.h"
@@ -144,3 +146,37 @@ TEST_F(RenderTargetTest, CopyTextureTakesTheTextureSizeOrTheWindow)
 }
 
 }  // namespace
+
+// Drawing at a reduced size: what is drawn there is added onto the frame,
+// stretched over the whole viewport, and the viewport comes back.
+TEST(ReducedDrawTest, WhatIsDrawnSmallIsAddedOverTheWholeFrame)
+{
+	ASSERT_TRUE(open_gl_scratch(win_w, win_h));
+	set_zbuffering(false);
+	bool have_fbo = true;
+	{
+		ReducedDraw reduced;
+		EXPECT_FALSE(reduced.begin(1.0f));
+		EXPECT_FALSE(reduced.begin(0.0f));
+
+		clear(Color(0, 0, 1));
+		have_fbo = reduced.begin(0.5f);
+		if(have_fbo) {
+			expect_viewport(0, 0, win_w / 2, win_h / 2);
+			// Red over the left half of the small picture: the left half
+			// of the frame turns magenta, the right half keeps its blue.
+			draw_scr_quad(Vector2(0, 0), Vector2(0.5f, 1), Color(1, 0, 0));
+			reduced.add_to_frame();
+			expect_viewport(0, 0, win_w, win_h);
+
+			FramePixels f = read_frame();
+			const uint32_t magenta = 0xff00ff;
+			EXPECT_EQ(f.count(magenta, 0, 0, win_w / 2 - 2, win_h), (win_w / 2 - 2) * win_h);
+			EXPECT_EQ(f.count(blue, win_w / 2 + 2, 0, win_w, win_h), (win_w / 2 - 2) * win_h);
+			EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+		}
+	}
+	set_zbuffering(true);
+	close_gl_scratch();
+	if(!have_fbo) GTEST_SKIP() << "no frame buffer objects";
+}

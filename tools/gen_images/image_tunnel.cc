@@ -14,7 +14,7 @@ namespace {
 const int size = 512;
 // Out to here from the centre (1 at the border) alpha is zero; the tunnel
 // leaves a little less than this undrawn.
-const float open_middle = 0.45f;
+const float open_middle = 0.6f;
 
 // Distance from the centre in the square's own metric: 0 in the middle, 1
 // on the border.
