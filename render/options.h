@@ -18,7 +18,9 @@ struct RenderOptions {
 	std::string report;                // frame-time report file prefix, "" for none
 	std::string show_dir;              // "" for the program's own directory
 	std::string script;                // "" for the show's "demoscript"
-	std::string preset = "veryfast";   // x264 preset
+	// superfast: at quality 18 the picture is as good as with slower presets
+	// (the file is about twice as large), for two thirds of the encoding time.
+	std::string preset = "superfast";  // x264 preset
 	int crf = 18;
 	bool music = true;
 	bool progress = true;
