@@ -111,6 +111,9 @@ BoxPart::BoxPart()
 	: dsys::ScenePart("box", scene_file)
 {
 	if(!scene) missing("could not be loaded");
+	// Its vertex program places vertices as the fixed pipeline would, so
+	// an effect reading its render target may skip what lies off its meshes.
+	meshes_bound_drawing = true;
 
 	scene->set_ambient_light(Color(0.1f, 0.1f, 0.1f, 1.0f));
 	scene->set_auto_clear(false);

@@ -71,6 +71,9 @@ Vector3 cyl_deform(const Vector3 &o, float s)
 CylPart::CylPart()
 	: dsys::ScenePart("cyl", (Scene*)0)
 {
+	// Its vertex program places vertices as the fixed pipeline would, so
+	// an effect reading its render target may skip what lies off its meshes.
+	meshes_bound_drawing = true;
 	set_scene(new Scene);
 	scene->set_auto_clear(false);
 	scene->add_camera(new TargetCamera(Vector3(0.0f, 0.0f, -65.0f), Vector3(0.0f, 0.0f, 0.0f)));

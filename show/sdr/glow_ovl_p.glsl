@@ -4,6 +4,9 @@
 // out at half the screen's size: the overlay first draws this shader with
 // HALF_SIZE_PASS defined into a viewport of half the size, and then as it
 // is over the whole screen, reading that picture back as "half_size".
+// Where the target and its surroundings are black, the colour is black and
+// alpha zero, so the frame stays as it was (BLACK_LEAVES_FRAME): the
+// overlay may keep to the rectangle the target's part drew on.
 #version 110
 
 uniform sampler2D tex;

@@ -451,8 +451,33 @@ int update_graphics()
 	return -1;
 }
 
+namespace {
+
+struct DrawnArea {
+	bool known;
+	int rect[4];
+};
+DrawnArea target_area[4];
+
+}  // namespace
+
+void set_target_drawn_area(int t, const int *rect)
+{
+	if(t < 0 || t > 3) return;
+	target_area[t].known = rect != 0;
+	for(int i = 0; rect && i < 4; i++) target_area[t].rect[i] = rect[i];
+}
+
+bool target_drawn_area(int t, int *rect)
+{
+	if(t < 0 || t > 3 || !target_area[t].known) return false;
+	for(int i = 0; i < 4; i++) rect[i] = target_area[t].rect[i];
+	return true;
+}
+
 void draw_frame(unsigned long t, bool effects)
 {
+	for(int i = 0; i < 4; i++) set_target_drawn_area(i, 0);
 	time_override = (long)t;
 	clear(Color(0, 0, 0, 1));
 	clear_zbuffer_stencil(1.0, 0);

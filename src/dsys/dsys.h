@@ -28,6 +28,14 @@ extern Matrix4x4 tex_mat[4];
 // The sizes the targets are made from (see init).
 extern int rtex_size_x, rtex_size_y;
 
+// What the render targets hold this frame: the rectangle of the frame (x,
+// y from the lower left, width, height, in pixels) outside which target t
+// is black, recorded by the part that drew into it. Null forgets it (the
+// whole target may hold a picture), as does every new frame.
+void set_target_drawn_area(int t, const int *rect);
+// False when the rectangle of target t is not known.
+bool target_drawn_area(int t, int *rect);
+
 // The largest power of two not above n, kept within 64 to 2048.
 int best_tex_size(int n);
 

@@ -92,6 +92,7 @@ void FxFlash::apply(unsigned long t)
 namespace {
 
 const char *const half_size_macro = "HALF_SIZE_PASS";
+const char *const black_leaves_frame_marker = "BLACK_LEAVES_FRAME";
 
 int pow2_at_least(int n)
 {
@@ -110,6 +111,34 @@ void fit_texture(Texture **tex, int w, int h)
 		delete *tex;
 	}
 	*tex = new Texture(tw, th, TEX_DIM_2D);
+}
+
+// How far round a render target's drawn rectangle an overlay that reads it
+// may change the frame, in pixels: the bloom's reach, its filtering and the
+// outlines a part draws round its meshes.
+const int drawn_area_margin = 24;
+
+// rect grown by margin on every side and kept within w by h; false when
+// nothing of it is left.
+bool grow_within(const int *rect, int margin, int w, int h, int *out)
+{
+	int x0 = rect[0] - margin, y0 = rect[1] - margin;
+	int x1 = rect[0] + rect[2] + margin, y1 = rect[1] + rect[3] + margin;
+	if(x0 < 0) x0 = 0;
+	if(y0 < 0) y0 = 0;
+	if(x1 > w) x1 = w;
+	if(y1 > h) y1 = h;
+	out[0] = x0;
+	out[1] = y0;
+	out[2] = x1 - x0;
+	out[3] = y1 - y0;
+	return out[2] > 0 && out[3] > 0;
+}
+
+void scissor_to(const int *rect)
+{
+	glScissor(rect[0], rect[1], rect[2], rect[3]);
+	glEnable(GL_SCISSOR_TEST);
 }
 
 // Copies the frame buffer's lower-left w by h pixels into tex.
@@ -141,7 +170,7 @@ FxOverlay::~FxOverlay()
 
 // The first of the two passes: the half-size picture into half_tex, with
 // the frame's lower-left quarter saved and put back around it.
-void FxOverlay::apply_half_size_pass()
+void FxOverlay::apply_half_size_pass(const int *area)
 {
 	const GraphicsInitParameters *gp = get_graphics_init_parameters();
 	int w = gp->x, h = gp->y;
@@ -149,8 +178,18 @@ void FxOverlay::apply_half_size_pass()
 	fit_texture(&half_tex, hw, hh);
 	fit_texture(&saved_tex, hw, hh);
 
+	// The full-size pass reads the half-size picture, filtered, under its
+	// own rectangle: half of it and a texel more.
+	int half_area[4] = {0, 0, hw, hh};
+	bool bounded = false;
+	if(area) {
+		int halved[4] = {area[0] / 2, area[1] / 2, (area[2] + 1) / 2 + 1, (area[3] + 1) / 2 + 1};
+		bounded = grow_within(halved, 2, hw, hh, half_area);
+	}
+
 	copy_corner(saved_tex, hw, hh);
 	set_viewport(0, 0, hw, hh);
+	if(bounded) scissor_to(half_area);
 	set_alpha_blending(false);
 	overlay(tex, Vector2(0, 0), Vector2(1, 1), Color(1, 1, 1, 1), half_shader, false);
 	copy_corner(half_tex, hw, hh);
@@ -168,6 +207,7 @@ void FxOverlay::apply_half_size_pass()
 	glMatrixMode(GL_TEXTURE);
 	glLoadIdentity();
 	glMatrixMode(GL_MODELVIEW);
+	if(bounded) glDisable(GL_SCISSOR_TEST);
 
 	shader->set_parameter("half_size", 1);
 	shader->set_parameter("half_texel", Vector2(0.5f / half_tex->buffer.width, 0.5f / half_tex->buffer.height));
@@ -200,6 +240,7 @@ bool FxOverlay::parse_script_args(const char **args)
 			return false;
 		}
 		set_shader(prog);
+		black_leaves_frame = shader_mentions(args[3], black_leaves_frame_marker);
 		delete half_shader;
 		half_shader = 0;
 		if(unsigned int half_sdr = get_shader_variant(args[3], SHADER_KIND_PIXEL, half_size_macro)) {
@@ -235,9 +276,20 @@ void FxOverlay::apply(unsigned long t)
 			half_shader->set_parameter("ease_sin", (float)sin(pi * frac));
 		}
 	}
-	bool two_pass = shader && half_shader && tex && get_graphics_init_parameters();
-	if(two_pass) apply_half_size_pass();
+	// Kept to what the target's part drew, when the shader allows it.
+	const GraphicsInitParameters *gp = get_graphics_init_parameters();
+	int drawn[4], area[4];
+	bool bounded = false;
+	if(shader && black_leaves_frame && gp && target_drawn_area(rt_index(tex), drawn)) {
+		if(!grow_within(drawn, drawn_area_margin, gp->x, gp->y, area)) return;
+		bounded = true;
+	}
+
+	bool two_pass = shader && half_shader && tex && gp;
+	if(two_pass) apply_half_size_pass(bounded ? area : 0);
+	if(bounded) scissor_to(area);
 	overlay(tex, Vector2(0, 0), Vector2(1, 1), Color(1, 1, 1, 1), shader, true);
+	if(bounded) glDisable(GL_SCISSOR_TEST);
 	if(two_pass) {
 		::set_texture(1, 0);
 		select_texture_unit(0);

@@ -73,9 +73,15 @@ protected:
 // Work that may be done at half the resolution, such as a soft bloom, costs
 // a quarter there. The frame buffer's lower-left quarter, where the first
 // pass draws, is saved and put back before the second.
+//
+// A pixel shader that mentions BLACK_LEAVES_FRAME declares that it leaves
+// the frame as it is wherever its texture, and the texture round it, is
+// black. Over a render target whose part reported the rectangle it drew
+// on, both passes then run only round that rectangle.
 class FxOverlay : public ImageFx {
 public:
-	FxOverlay() : tex(0), shader(0), half_shader(0), half_tex(0), saved_tex(0) {}
+	FxOverlay() : tex(0), shader(0), half_shader(0), half_tex(0), saved_tex(0),
+		black_leaves_frame(false) {}
 	virtual ~FxOverlay();
 	virtual bool parse_script_args(const char **args);
 	virtual void apply(unsigned long t);
@@ -91,8 +97,11 @@ protected:
 	GfxProg *half_shader;  // the half-size pass, or null for one pass
 	Texture *half_tex;     // the half-size pass's picture
 	Texture *saved_tex;    // the frame's lower-left quarter meanwhile
+	bool black_leaves_frame;
 
-	void apply_half_size_pass();
+	// area: the screen rectangle (x, y, w, h) the passes are kept to, or
+	// null for the whole screen.
+	void apply_half_size_pass(const int *area);
 };
 
 // A fade between two colours (and optionally from a second texture to a

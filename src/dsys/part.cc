@@ -88,9 +88,22 @@ void Part::pre_draw()
 	time = get_demo_time() - start_time;
 }
 
+bool Part::drawn_area(int *) const
+{
+	return false;
+}
+
+// A target whose part cleared the frame first holds only what the part drew
+// there; effects reading the target may then leave the rest alone.
 void Part::post_draw()
 {
 	if(target != RT_FB && tex[target]) {
+		int rect[4];
+		if(clear && drawn_area(rect)) {
+			set_target_drawn_area(target, rect);
+		} else {
+			set_target_drawn_area(target, 0);
+		}
 		set_render_target(0);
 	}
 	for(int i = 0; i < 8; i++) {

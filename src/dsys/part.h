@@ -49,6 +49,11 @@ public:
 	RenderTarget get_target() const { return target; }
 	bool get_clear() const { return clear; }
 
+	// The rectangle of the frame (x, y from the lower left, width, height,
+	// in pixels) that the last draw_part may have drawn on, or false when
+	// the part cannot tell, as in the base class.
+	virtual bool drawn_area(int *rect) const;
+
 	// By name, byte-wise; a part without a name sorts first.
 	bool operator<(const Part &other) const;
 

@@ -1,6 +1,13 @@
 #include "dsys/scene_part.h"
 
+#include <math.h>
+
+#include <GL/gl.h>
+
 #include "common/log.h"
+#include "math/vmath.h"
+#include "quelmar/object.h"
+#include "quelmar/render_state.h"
 #include "quelmar/scene.h"
 #include "quelmar/scene_loader.h"
 
@@ -23,6 +30,65 @@ ScenePart::ScenePart(const char *name, const char *scene_file)
 ScenePart::~ScenePart()
 {
 	delete scene;
+}
+
+namespace {
+
+// Grows the pixel rectangle lo..hi by the screen position of each corner
+// of the object's mesh bounds. False when a corner lies at or behind the
+// camera's plane, where the projection says nothing about the screen.
+bool add_object_bounds(Object *obj, const Matrix4x4 &view_proj, const GLint *vp,
+		float *lo, float *hi)
+{
+	const GeometryArray<Vertex> *va = obj->get_mesh_ptr()->get_vertex_array();
+	unsigned long n = va->get_count();
+	if(!n) return true;
+	const Vertex *v = va->get_data();
+	Vector3 mn = v[0].pos, mx = v[0].pos;
+	for(unsigned long i = 1; i < n; i++) {
+		const Vector3 &p = v[i].pos;
+		mn.x = fminf(mn.x, p.x); mn.y = fminf(mn.y, p.y); mn.z = fminf(mn.z, p.z);
+		mx.x = fmaxf(mx.x, p.x); mx.y = fmaxf(mx.y, p.y); mx.z = fmaxf(mx.z, p.z);
+	}
+
+	Matrix4x4 m = view_proj * obj->get_world_matrix();
+	for(int i = 0; i < 8; i++) {
+		Vector4 c = Vector4(i & 1 ? mx.x : mn.x, i & 2 ? mx.y : mn.y, i & 4 ? mx.z : mn.z, 1.0f).transformed(m);
+		if(!(c.w > 1e-4f)) return false;
+		float x = vp[0] + (c.x / c.w * 0.5f + 0.5f) * vp[2];
+		float y = vp[1] + (c.y / c.w * 0.5f + 0.5f) * vp[3];
+		lo[0] = fminf(lo[0], x); lo[1] = fminf(lo[1], y);
+		hi[0] = fmaxf(hi[0], x); hi[1] = fmaxf(hi[1], y);
+	}
+	return true;
+}
+
+}  // namespace
+
+bool ScenePart::drawn_area(int *rect) const
+{
+	if(!meshes_bound_drawing || !scene || !scene->get_particle_sys_list()->empty()) return false;
+
+	GLint vp[4];
+	glGetIntegerv(GL_VIEWPORT, vp);
+	Matrix4x4 view_proj = get_matrix(XFORM_PROJECTION) * get_matrix(XFORM_VIEW);
+	float lo[2] = {HUGE_VALF, HUGE_VALF}, hi[2] = {-HUGE_VALF, -HUGE_VALF};
+	for(Object *obj : *scene->get_object_list()) {
+		if(obj->get_render_params().hidden) continue;
+		if(!add_object_bounds(obj, view_proj, vp, lo, hi)) return false;
+	}
+
+	// Whole pixels round the bounds, within the viewport; empty when
+	// nothing lies on it.
+	int x0 = (int)floorf(fmaxf(lo[0], (float)vp[0]));
+	int y0 = (int)floorf(fmaxf(lo[1], (float)vp[1]));
+	int x1 = (int)ceilf(fminf(hi[0], (float)(vp[0] + vp[2])));
+	int y1 = (int)ceilf(fminf(hi[1], (float)(vp[1] + vp[3])));
+	rect[0] = x0;
+	rect[1] = y0;
+	rect[2] = x1 > x0 ? x1 - x0 : 0;
+	rect[3] = y1 > y0 ? y1 - y0 : 0;
+	return true;
 }
 
 void ScenePart::draw_part()

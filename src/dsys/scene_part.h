@@ -24,8 +24,16 @@ public:
 	void set_scene(Scene *scene) { this->scene = scene; }
 	Scene *get_scene() const { return scene; }
 
+	// With meshes_bound_drawing: the screen rectangle of the bounding boxes
+	// of the objects the last render placed, when all lie ahead of the
+	// camera and the scene has no particles.
+	bool drawn_area(int *rect) const override;
+
 protected:
 	Scene *scene;
+	// Set by parts whose GPU programs leave every vertex where its mesh has
+	// it, so that the meshes' bounds are where the part draws.
+	bool meshes_bound_drawing = false;
 
 	// Renders the scene at the local time; nothing without a scene.
 	virtual void draw_part();

@@ -275,6 +275,13 @@ unsigned int get_shader_variant(const char *path, int kind, const char *macro)
 	return sdr;
 }
 
+bool shader_mentions(const char *path, const char *word)
+{
+	std::vector<char> src;
+	if(!path || !word || !read_shader_source(path, &src)) return false;
+	return strstr(src.data(), word) != 0;
+}
+
 unsigned int get_shader(const char *path, int kind)
 {
 	if(!path) return 0;

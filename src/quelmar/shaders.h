@@ -30,6 +30,10 @@ unsigned int add_shader_file(const char *path, int kind);
 // mention the macro, and 0 after logging when it cannot be read or compiled.
 unsigned int get_shader_variant(const char *path, int kind, const char *macro);
 
+// True when the shader file's text contains word (a macro or a marker in a
+// comment); false also when the file cannot be read.
+bool shader_mentions(const char *path, const char *word);
+
 // The shader registered under path, else add_shader_file(path, kind). The
 // kind is not part of the key. Returns 0 on failure; a failed file is not
 // registered, so a later request tries again.

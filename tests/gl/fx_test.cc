@@ -2,8 +2,9 @@
 // flash's window and peak, negation from its start to its end inclusive,
 // a fade from opaque black to transparent, a fade from a textured second
 // image, a coloured flash, an overlay of a render target through its
-// texture matrix in a frame of the demo routine, and an overlay whose
-// shader has a half-size first pass.
+// texture matrix in a frame of the demo routine, an overlay whose shader
+// has a half-size first pass, and overlays kept to the rectangle a scene
+// part drew on.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -21,9 +22,14 @@
 #include "dsys/dsys.h"
 #include "dsys/fx.h"
 #include "dsys/part.h"
+#include "dsys/scene_part.h"
 #include "gl_scratch.h"
 #include "image/image.h"
+#include "quelmar/camera.h"
 #include "quelmar/draw.h"
+#include "quelmar/primitives.h"
+#include "quelmar/render_state.h"
+#include "quelmar/scene.h"
 #include "script_args.h"
 
 namespace {
@@ -363,6 +369,125 @@ TEST_F(FxTest, TwoPassOverlayReadsItsHalfSizePassAndPutsTheFrameBack)
 	free_image(pix);
 
 	dsys::end_demo();
+}
+
+// Reports a small rectangle near the lower-left corner as all it drew,
+// clearing first as a part must for the report to count.
+class CornerPart : public dsys::Part {
+public:
+	CornerPart() : Part("corner") {}
+	bool drawn_area(int *rect) const override
+	{
+		rect[0] = 10;
+		rect[1] = 10;
+		rect[2] = rect[3] = 20;
+		return true;
+	}
+
+protected:
+	void draw_part() override {}
+};
+
+// Paints every pixel red, although it claims that black leaves the frame
+// alone: where it may not draw shows at once.
+const char *const claims_black_leaves_frame =
+	"// BLACK_LEAVES_FRAME\n"
+	"#version 110\n"
+	"void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n";
+const char *const paints_red =
+	"#version 110\n"
+	"void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n";
+
+TEST_F(FxTest, AnOverlayThatLeavesBlackAloneKeepsToWhatTheTargetsPartDrew)
+{
+	const Rgb red{255, 0, 0}, grey{128, 128, 128};
+	write_text("claims_p.glsl", claims_black_leaves_frame);
+	write_text("red_p.glsl", paints_red);
+	const struct {
+		const char *shader;
+		bool clears;   // the part clears first, so its report counts
+		bool bounded;  // the overlay is kept to the report and a margin
+	} cases[] = {
+		{"claims_p.glsl", true, true},
+		{"claims_p.glsl", false, false},
+		{"red_p.glsl", true, false},
+	};
+	for(const auto &c : cases) {
+		cmd::destroy_effects();
+		CornerPart corner;
+		CoverPart cover;
+		dsys::add_part(&corner);
+		dsys::add_part(&cover);
+		std::string script = std::string("0 SET_RTARGET corner t1\n") +
+				(c.clears ? "0 SET_CLEAR corner true\n" : "") +
+				"0 START_PART corner\n0 START_PART z\n"
+				"0 FX overlay 0 10s t1 " + c.shader + "\n10s END\n";
+		write_text("demoscript", script.c_str());
+		ASSERT_TRUE(dsys::start_demo());
+		ASSERT_TRUE(dsys::seek_demo(100));
+		dsys::draw_frame(100, true);
+
+		// From the top left: the report's corner is at the bottom left, and
+		// the margin reaches 24 pixels round it.
+		EXPECT_RGB(pixel(12, win_h - 1 - 12), red) << c.shader << (c.clears ? " cleared" : "");
+		EXPECT_RGB(pixel(50, win_h - 1 - 50), red) << c.shader;
+		Rgb far = pixel(win_w - 10, 10), beyond = pixel(60, win_h - 1 - 60);
+		if(c.bounded) {
+			EXPECT_RGB(far, grey) << c.shader;
+			EXPECT_RGB(beyond, grey) << c.shader;
+		} else {
+			EXPECT_RGB(far, red) << c.shader << (c.clears ? " cleared" : "");
+			EXPECT_RGB(beyond, red) << c.shader;
+		}
+		dsys::end_demo();
+	}
+	cmd::destroy_effects();
+}
+
+// A scene part's report covers every pixel its scene lit, and not much
+// more.
+class BallPart : public dsys::ScenePart {
+public:
+	BallPart() : ScenePart("ball", new Scene)
+	{
+		scene->add_camera(new TargetCamera(Vector3(0, 0, 0), Vector3(0, 0, 10)));
+		ObjSphere *ball = new ObjSphere(2.0f);
+		ball->set_position(Vector3(3, 1, 12), LOCAL_PRS_TIME);
+		scene->add_object(ball);
+		meshes_bound_drawing = true;
+	}
+};
+
+TEST_F(FxTest, AScenePartReportsTheRectangleItsMeshesCover)
+{
+	BallPart ball;
+	background(Color(0, 0, 0, 1));
+	set_lighting(false);
+	ball.update_graphics();
+	set_lighting(true);
+	int rect[4];
+	ASSERT_TRUE(ball.drawn_area(rect));
+
+	std::vector<unsigned char> rgba(win_w * win_h * 4);
+	glFinish();
+	glReadPixels(0, 0, win_w, win_h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+	int lit = 0, x0 = win_w, y0 = win_h, x1 = -1, y1 = -1;
+	for(int y = 0; y < win_h; y++) {
+		for(int x = 0; x < win_w; x++) {
+			const unsigned char *p = &rgba[(y * win_w + x) * 4];
+			if(!p[0] && !p[1] && !p[2]) continue;
+			lit++;
+			x0 = std::min(x0, x); y0 = std::min(y0, y);
+			x1 = std::max(x1, x); y1 = std::max(y1, y);
+		}
+	}
+	ASSERT_GT(lit, 100);
+	EXPECT_LE(rect[0], x0);
+	EXPECT_LE(rect[1], y0);
+	EXPECT_GE(rect[0] + rect[2], x1 + 1);
+	EXPECT_GE(rect[1] + rect[3], y1 + 1);
+	// A box round a ball: wider by at most the ball's own depth's share.
+	EXPECT_LT(rect[2] * rect[3], 3 * (x1 - x0 + 1) * (y1 - y0 + 1));
 }
 
 }  // namespace
