@@ -34,31 +34,28 @@ ScenePart::~ScenePart()
 
 namespace {
 
-// Grows the pixel rectangle lo..hi by the screen position of each corner
-// of the object's mesh bounds. False when a corner lies at or behind the
-// camera's plane, where the projection says nothing about the screen.
+// Grows the pixel rectangle lo..hi by the screen position of every vertex
+// of the object's mesh (the corners of its bounds would often reach behind
+// the camera while the mesh itself does not). False when a vertex lies at
+// or behind the camera's plane, where the projection says nothing about
+// the screen.
 bool add_object_bounds(Object *obj, const Matrix4x4 &view_proj, const GLint *vp,
 		float *lo, float *hi)
 {
 	const GeometryArray<Vertex> *va = obj->get_mesh_ptr()->get_vertex_array();
 	unsigned long n = va->get_count();
-	if(!n) return true;
 	const Vertex *v = va->get_data();
-	Vector3 mn = v[0].pos, mx = v[0].pos;
-	for(unsigned long i = 1; i < n; i++) {
-		const Vector3 &p = v[i].pos;
-		mn.x = fminf(mn.x, p.x); mn.y = fminf(mn.y, p.y); mn.z = fminf(mn.z, p.z);
-		mx.x = fmaxf(mx.x, p.x); mx.y = fmaxf(mx.y, p.y); mx.z = fmaxf(mx.z, p.z);
-	}
-
 	Matrix4x4 m = view_proj * obj->get_world_matrix();
-	for(int i = 0; i < 8; i++) {
-		Vector4 c = Vector4(i & 1 ? mx.x : mn.x, i & 2 ? mx.y : mn.y, i & 4 ? mx.z : mn.z, 1.0f).transformed(m);
+	for(unsigned long i = 0; i < n; i++) {
+		const Vector3 &p = v[i].pos;
+		Vector4 c = Vector4(p.x, p.y, p.z, 1.0f).transformed(m);
 		if(!(c.w > 1e-4f)) return false;
 		float x = vp[0] + (c.x / c.w * 0.5f + 0.5f) * vp[2];
 		float y = vp[1] + (c.y / c.w * 0.5f + 0.5f) * vp[3];
-		lo[0] = fminf(lo[0], x); lo[1] = fminf(lo[1], y);
-		hi[0] = fmaxf(hi[0], x); hi[1] = fmaxf(hi[1], y);
+		lo[0] = fminf(lo[0], x);
+		lo[1] = fminf(lo[1], y);
+		hi[0] = fmaxf(hi[0], x);
+		hi[1] = fmaxf(hi[1], y);
 	}
 	return true;
 }

@@ -24,8 +24,8 @@ public:
 	void set_scene(Scene *scene) { this->scene = scene; }
 	Scene *get_scene() const { return scene; }
 
-	// With meshes_bound_drawing: the screen rectangle of the bounding boxes
-	// of the objects the last render placed, when all lie ahead of the
+	// With meshes_bound_drawing: the screen rectangle round the vertices of
+	// the objects the last render placed, when all lie ahead of the
 	// camera and the scene has no particles.
 	bool drawn_area(int *rect) const override;
 
