@@ -193,10 +193,19 @@ struct LineCorner {
 };
 
 // Kept between batches, so that a stroke drawn every frame allocates
-// nothing: the corners, four a line, and the indices that cut every four
-// into two triangles, which only ever grow.
+// nothing: the corners, four a line, of which the first corner_count are
+// this batch's, and the indices that cut every four into two triangles.
+// Both only ever grow.
 std::vector<LineCorner> line_corners;
+size_t corner_count;
 std::vector<GLuint> line_indices;
+
+// Starts a batch of at most lines lines.
+void begin_lines(size_t lines)
+{
+	if(line_corners.size() < 4 * lines) line_corners.resize(4 * lines);
+	corner_count = 0;
+}
 
 // Appends the camera-facing quad of the line p1 to p2, u running from su
 // to eu along it: the frame of draw_line, applied to the corners so that
@@ -215,13 +224,15 @@ inline void add_line_quad(const Vector3 &cam, const Vector3 &p1, const Vector3 &
 
 	Vector3 across = i * width;
 	Vector3 a = p1 - across, b = p2 - across, c = p2 + across, d = p1 + across;
-	line_corners.push_back({a.x, a.y, a.z, su, 0.0f});
-	line_corners.push_back({b.x, b.y, b.z, eu, 0.0f});
-	line_corners.push_back({c.x, c.y, c.z, eu, 1.0f});
-	line_corners.push_back({d.x, d.y, d.z, su, 1.0f});
+	LineCorner *corner = &line_corners[corner_count];
+	corner[0] = {a.x, a.y, a.z, su, 0.0f};
+	corner[1] = {b.x, b.y, b.z, eu, 0.0f};
+	corner[2] = {c.x, c.y, c.z, eu, 1.0f};
+	corner[3] = {d.x, d.y, d.z, su, 1.0f};
+	corner_count += 4;
 }
 
-// Draws the quads in line_corners unlit in colour col, as draw() would
+// Draws the batch's quads unlit in colour col, as draw() would
 // draw them from Vertex records with normal (0, 1, 0) and both coordinate
 // sets (u, v, 0), but reading only the positions and coordinates from the
 // array. Each quad goes as the two triangles OpenGL would cut it into
@@ -229,9 +240,9 @@ inline void add_line_quad(const Vector3 &cam, const Vector3 &p1, const Vector3 &
 // quads. The current colour and normal are restored afterwards.
 void draw_line_corners(const Color &col)
 {
-	if(line_corners.empty()) return;
+	if(!corner_count) return;
 
-	size_t quads = line_corners.size() / 4;
+	size_t quads = corner_count / 4;
 	for(size_t q = line_indices.size() / 6; q < quads; q++) {
 		GLuint first = (GLuint)(4 * q);
 		GLuint tris[6] = {first, first + 1, first + 2, first, first + 2, first + 3};
@@ -284,7 +295,7 @@ void draw_lines(const Vertex *ends, int count, float width, const Color &col)
 	set_matrix(XFORM_WORLD, Matrix4x4());
 	Vector3 cam = camera_position();
 
-	line_corners.clear();
+	begin_lines(count / 2);
 	for(int n = 1; n < count; n += 2) {
 		add_line_quad(cam, ends[n - 1].pos, ends[n].pos, ends[n - 1].tex[0].u,
 				ends[n].tex[0].u, width);
@@ -299,7 +310,7 @@ void draw_line_chain(const Vector3 *points, int count, const float *u, float wid
 	set_matrix(XFORM_WORLD, Matrix4x4());
 	Vector3 cam = camera_position();
 
-	line_corners.clear();
+	begin_lines(count - 1);
 	for(int n = 1; n < count; n++) {
 		add_line_quad(cam, points[n - 1], points[n], u ? u[n - 1] : 0.0f,
 				u ? u[n] : 1.0f, width);
