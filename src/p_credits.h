@@ -6,8 +6,11 @@
 #ifndef P_CREDITS_H_
 #define P_CREDITS_H_
 
+#include <vector>
+
 #include "dsys/scene_part.h"
 #include "math/vector.h"
+#include "quelmar/trimesh.h"
 
 class CreditsPart : public dsys::ScenePart {
 public:
@@ -47,6 +50,18 @@ struct DesignLayout {
 };
 // Draws the numbers in the order model, start, depth, height, spin.
 DesignLayout credits_design_layout();
+
+// A design model's triangles cut into count bands of about equal size by
+// where along its stroke each begins (the least u of its corners, texture
+// set 0), in that order, each band with the vertices its triangles use and
+// its triangles in the model's order. A design drawn up to "compl" needs
+// only the bands whose first_u is at most compl: the program discards
+// every fragment beyond it.
+struct DesignBandMesh {
+	TriMesh mesh;
+	float first_u;  // the least u of its triangles
+};
+std::vector<DesignBandMesh> credits_design_bands(const TriMesh &mesh, int count);
 
 // The text program's "glow_param" at s seconds: |sin 5s| · |sin 5.4s|.
 float credits_glow(float s);

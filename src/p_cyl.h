@@ -34,6 +34,27 @@ struct CylWarp {
 
 // The deformation at s seconds of the vertex whose rest position is o.
 CylWarp cyl_warp(const Vector3 &o, float s);
+
+// cyl_warp in parts, for deforming many vertices at once: what depends on
+// the time alone, what every vertex of one height shares, and what each
+// vertex's own direction adds. cyl_warp is made of these.
+struct CylTime {
+	explicit CylTime(float s);
+	float s;
+	float sin_s;
+	double cos_half_s, sin_half_s, sin_quarter_s;
+	float sin_third_s, cos_s;
+	double phi_scale;
+};
+struct CylRowWarp {
+	float r;
+	float theta;
+};
+CylRowWarp cyl_row_warp(float y, const CylTime &ct);
+// The angle between o's direction and +z.
+double cyl_phi(const Vector3 &o);
+// The radial factor k of a vertex at angle phi in a ring of radius factor r.
+float cyl_radial(float r, double phi, const CylTime &ct);
 // The rest position o deformed for s seconds: turned about the y axis by
 // the twist, its distance from the axis scaled by k, its height kept.
 Vector3 cyl_deform(const Vector3 &o, float s);

@@ -34,10 +34,24 @@ float xoffset;
 float offset;
 float mult;
 
+// The strand transform of the current t, xoffset, offset and mult, made
+// again whenever one of them changes.
+struct PreparedXform {
+	float t = NAN, xoffset = NAN, offset = NAN, mult = NAN;
+	DCurveStrandXform xform{0.0f, 0.0f, DCurveStrand{0.0f, 0.0f}};
+} prepared;
+
 Vector3 curve0_xform(const Vector3 &p)
 {
-	DCurveStrand strand = {offset, mult};
-	return dcurve_strand_xform(p, t, xoffset, strand);
+	if(prepared.t != t || prepared.xoffset != xoffset || prepared.offset != offset ||
+			prepared.mult != mult) {
+		prepared.xform = DCurveStrandXform(t, xoffset, DCurveStrand{offset, mult});
+		prepared.t = t;
+		prepared.xoffset = xoffset;
+		prepared.offset = offset;
+		prepared.mult = mult;
+	}
+	return prepared.xform(p);
 }
 
 // The curve file as a strand stroke; ends the program when it cannot be
@@ -100,19 +114,32 @@ void dcurve_strands(DCurveStrand strands[2 * DCURVE_STRANDS])
 
 Vector3 dcurve_strand_xform(const Vector3 &p, float secs, float group_x, const DCurveStrand &strand)
 {
-	float k = 4.0f + dcurve_growth(secs);  // 4 to 5 over the first five seconds
-	float wave = strand.mult;
+	return DCurveStrandXform(secs, group_x, strand)(p);
+}
 
-	// Turned about z, then scaled (the y scale depends on the point's own x,
-	// which bends the strand into a wave), then moved into place: worked
-	// out directly, as this runs for every point of every strand.
+// Turned about z, then scaled (the y scale depends on the point's own x,
+// which bends the strand into a wave), then moved into place: worked out
+// directly rather than through matrices.
+DCurveStrandXform::DCurveStrandXform(float secs, float xoffset, const DCurveStrand &strand)
+{
+	float k = 4.0f + dcurve_growth(secs);  // 4 to 5 over the first five seconds
 	float turn = half_pi - 0.02f * secs;
-	float c = cosf(turn), s = sinf(turn);
-	float rx = p.x * c - p.y * s;
-	float ry = p.x * s + p.y * c;
-	float sx = k * (1.0f + secs * wave / 15.0f);
-	float sy = (float)sin(p.x / 10.0f + wave) + k * secs * wave;
-	return Vector3(rx * sx + group_x - 250.0f, ry * sy + strand.offset - 50.0f, p.z * k);
+	cos_turn = cosf(turn);
+	sin_turn = sinf(turn);
+	wave = strand.mult;
+	sx = k * (1.0f + secs * wave / 15.0f);
+	y_growth = k * secs * wave;
+	z_scale = k;
+	group_x = xoffset;
+	strand_y = strand.offset;
+}
+
+Vector3 DCurveStrandXform::operator()(const Vector3 &p) const
+{
+	float rx = p.x * cos_turn - p.y * sin_turn;
+	float ry = p.x * sin_turn + p.y * cos_turn;
+	float sy = sinf(p.x / 10.0f + wave) + y_growth;
+	return Vector3(rx * sx + group_x - 250.0f, ry * sy + strand_y - 50.0f, p.z * z_scale);
 }
 
 DCurvePart::DCurvePart()

@@ -42,4 +42,20 @@ void dcurve_strands(DCurveStrand strands[2 * DCURVE_STRANDS]);
 // A curve point placed as a strand of the group at xoffset at t seconds.
 Vector3 dcurve_strand_xform(const Vector3 &p, float t, float xoffset, const DCurveStrand &strand);
 
+// dcurve_strand_xform for one strand at one time, with everything that does
+// not depend on the point worked out once: a strand has hundreds of them.
+class DCurveStrandXform {
+public:
+	DCurveStrandXform(float t, float xoffset, const DCurveStrand &strand);
+	Vector3 operator()(const Vector3 &p) const;
+
+private:
+	float cos_turn, sin_turn;  // the turn about z
+	float sx;                  // the x scale
+	float wave;                // the phase of the y scale's wave
+	float y_growth;            // the y scale's part that grows with time
+	float z_scale;
+	float group_x, strand_y;   // where the strand goes
+};
+
 #endif  // P_DCURVE_H_

@@ -183,40 +183,139 @@ void draw_line(const Vertex &start, const Vertex &end, float start_width,
 	draw_quad(quad);
 }
 
+namespace {
+
+// A corner of a thick line as OpenGL reads it. Every other attribute is
+// the same over a whole batch of lines and goes as a current value.
+struct LineCorner {
+	float x, y, z;
+	float u, v;
+};
+
+// Kept between batches, so that a stroke drawn every frame allocates
+// nothing: the corners, four a line, of which the first corner_count are
+// this batch's, and the indices that cut every four into two triangles.
+// Both only ever grow.
+std::vector<LineCorner> line_corners;
+size_t corner_count;
+std::vector<GLuint> line_indices;
+
+// Starts a batch of at most lines lines.
+void begin_lines(size_t lines)
+{
+	if(line_corners.size() < 4 * lines) line_corners.resize(4 * lines);
+	corner_count = 0;
+}
+
+// Appends the camera-facing quad of the line p1 to p2, u running from su
+// to eu along it: the frame of draw_line, applied to the corners so that
+// many lines go in one draw call. Zero-length lines and lines without a
+// facing are skipped.
+inline void add_line_quad(const Vector3 &cam, const Vector3 &p1, const Vector3 &p2,
+		float su, float eu, float width)
+{
+	float len = (p2 - p1).length();
+	if(!(len > 0.0f)) return;
+
+	Vector3 j = (p2 - p1) / len;
+	Vector3 k = -(cam - (p1 + p2) * 0.5f).normalized();
+	Vector3 i = cross_product(j, k).normalized();
+	if(!is_finite(i) || !is_finite(cross_product(i, j))) return;
+
+	Vector3 across = i * width;
+	Vector3 a = p1 - across, b = p2 - across, c = p2 + across, d = p1 + across;
+	LineCorner *corner = &line_corners[corner_count];
+	corner[0] = {a.x, a.y, a.z, su, 0.0f};
+	corner[1] = {b.x, b.y, b.z, eu, 0.0f};
+	corner[2] = {c.x, c.y, c.z, eu, 1.0f};
+	corner[3] = {d.x, d.y, d.z, su, 1.0f};
+	corner_count += 4;
+}
+
+// Draws the batch's quads unlit in colour col, as draw() would
+// draw them from Vertex records with normal (0, 1, 0) and both coordinate
+// sets (u, v, 0), but reading only the positions and coordinates from the
+// array. Each quad goes as the two triangles OpenGL would cut it into
+// (0 1 2 and 0 2 3), which the software rasterizer takes more cheaply than
+// quads. The current colour and normal are restored afterwards.
+void draw_line_corners(const Color &col)
+{
+	if(!corner_count) return;
+
+	size_t quads = corner_count / 4;
+	for(size_t q = line_indices.size() / 6; q < quads; q++) {
+		GLuint first = (GLuint)(4 * q);
+		GLuint tris[6] = {first, first + 1, first + 2, first, first + 2, first + 3};
+		line_indices.insert(line_indices.end(), tris, tris + 6);
+	}
+
+	set_lighting(false);
+	load_xform_matrices();
+
+	GLfloat prev_color[4], prev_normal[3];
+	glGetFloatv(GL_CURRENT_COLOR, prev_color);
+	glGetFloatv(GL_CURRENT_NORMAL, prev_normal);
+	glColor4f(col.r, col.g, col.b, col.a);
+	glNormal3f(0.0f, 1.0f, 0.0f);
+
+	// Arrays that another caller might have left on would be read too.
+	glDisableClientState(GL_COLOR_ARRAY);
+	glDisableClientState(GL_NORMAL_ARRAY);
+	const GLsizei stride = sizeof(LineCorner);
+	glEnableClientState(GL_VERTEX_ARRAY);
+	glVertexPointer(3, GL_FLOAT, stride, &line_corners[0].x);
+	int units = draw_unit_count();
+	for(int i = 0; i < units; i++) {
+		select_texture_unit(i);
+		glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+		glTexCoordPointer(2, GL_FLOAT, stride, &line_corners[0].u);
+	}
+
+	glDrawRangeElements(GL_TRIANGLES, 0, (GLuint)(4 * quads - 1), (GLsizei)(6 * quads),
+			GL_UNSIGNED_INT, line_indices.data());
+
+	glDisableClientState(GL_VERTEX_ARRAY);
+	for(int i = 0; i < units; i++) {
+		select_texture_unit(i);
+		glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+	}
+	select_texture_unit(0);
+
+	glColor4fv(prev_color);
+	glNormal3fv(prev_normal);
+	set_primitive_type(TRIANGLE_LIST);
+	set_lighting(true);
+}
+
+}  // namespace
+
 void draw_lines(const Vertex *ends, int count, float width, const Color &col)
 {
 	if(count < 2) return;
 	set_matrix(XFORM_WORLD, Matrix4x4());
 	Vector3 cam = camera_position();
 
-	std::vector<Vertex> quads;
-	quads.reserve(2 * count);
+	begin_lines(count / 2);
 	for(int n = 1; n < count; n += 2) {
-		Vector3 p1 = ends[n - 1].pos, p2 = ends[n].pos;
-		float len = (p2 - p1).length();
-		if(!(len > 0.0f)) continue;
-
-		// The same frame as draw_line's, applied here to the corners so
-		// that the whole strip goes in one draw call.
-		Vector3 j = (p2 - p1) / len;
-		Vector3 k = -(cam - (p1 + p2) * 0.5f).normalized();
-		Vector3 i = cross_product(j, k).normalized();
-		if(!is_finite(i) || !is_finite(cross_product(i, j))) continue;
-
-		float su = ends[n - 1].tex[0].u, eu = ends[n].tex[0].u;
-		Vector3 across = i * width;
-		quads.push_back(Vertex(p1 - across, su, 0, col));
-		quads.push_back(Vertex(p2 - across, eu, 0, col));
-		quads.push_back(Vertex(p2 + across, eu, 1, col));
-		quads.push_back(Vertex(p1 + across, su, 1, col));
+		add_line_quad(cam, ends[n - 1].pos, ends[n].pos, ends[n - 1].tex[0].u,
+				ends[n].tex[0].u, width);
 	}
-	if(quads.empty()) return;
+	draw_line_corners(col);
+}
 
-	set_lighting(false);
-	set_primitive_type(QUAD_LIST);
-	draw(GeometryArray<Vertex>(quads.data(), quads.size(), true));
-	set_primitive_type(TRIANGLE_LIST);
-	set_lighting(true);
+void draw_line_chain(const Vector3 *points, int count, const float *u, float width,
+		const Color &col)
+{
+	if(count < 2) return;
+	set_matrix(XFORM_WORLD, Matrix4x4());
+	Vector3 cam = camera_position();
+
+	begin_lines(count - 1);
+	for(int n = 1; n < count; n++) {
+		add_line_quad(cam, points[n - 1], points[n], u ? u[n - 1] : 0.0f,
+				u ? u[n] : 1.0f, width);
+	}
+	draw_line_corners(col);
 }
 
 void draw_point(const Vertex &v, float size)

@@ -38,6 +38,12 @@ void draw_line(const Vertex &start, const Vertex &end, float start_width,
 // all in one draw call. The ends are in world space: the world matrix is
 // set to the identity and left so. Zero-length lines are skipped.
 void draw_lines(const Vertex *ends, int count, float width, const Color &col);
+// A chain of lines through count points, from each point to the next,
+// drawn as draw_lines draws them, in one draw call. u gives each point's
+// texture coordinate u, shared by the two lines that meet there; with a
+// null u every line runs from 0 to 1.
+void draw_line_chain(const Vector3 *points, int count, const float *u, float width,
+		const Color &col);
 
 // A camera-facing square of half-edge size at v, in v's colour, with
 // texture coordinates 0 to 1.

@@ -1,7 +1,5 @@
 #include "quelmar/rend_curve.h"
 
-#include <vector>
-
 #include "quelmar/draw.h"
 #include "quelmar/geom_types.h"
 
@@ -12,6 +10,12 @@ RendCurve::RendCurve(Curve *curve)
 }
 
 RendCurve::~RendCurve() {}
+
+void RendCurve::set_curve(Curve *curve)
+{
+	this->curve = curve;
+	cache = PointCache();
+}
 
 void RendCurve::set_blending_mode(BlendingFactor src, BlendingFactor dst)
 {
@@ -53,22 +57,24 @@ bool RendCurve::draw_stroke(float start, float end, bool segm, unsigned long tim
 	if(count > 1) {
 		const Color white(1.0f, 1.0f, 1.0f, 1.0f);
 		Color col = segm ? material.diffuse_color : white;
-		float step = (end - start) / count;
 
 		// The lines are drawn in world space, so the points go through the
-		// node's transform here; all segments go in one draw call.
-		std::vector<Vertex> ends;
-		ends.reserve(2 * count);
-		Vector3 p = (*curve)(start).transformed(xform);
-		for(int k = 0; k < count; k++) {
-			Vector3 q = (*curve)(start + (k + 1) * step).transformed(xform);
-			float u0 = segm ? (float)k / count : 0.0f;
-			float u1 = segm ? (float)(k + 1) / count : 1.0f;
-			ends.push_back(Vertex(p, u0, 0.0f, white));
-			ends.push_back(Vertex(q, u1, 0.0f, white));
-			p = q;
+		// curve's transform function and the node's transform here; all
+		// segments go in one draw call. The points are what the curve's
+		// operator() yields, worked out from its cached raw points.
+		const std::vector<Vector3> &raw = raw_points(start, end, count);
+		CurveXformFunc func = curve->get_xform_func();
+		world_points.resize(count + 1);
+		for(int k = 0; k <= count; k++) {
+			world_points[k] = (func ? func(raw[k]) : raw[k]).transformed(xform);
 		}
-		draw_lines(ends.data(), (int)ends.size(), width, col);
+		if(segm) {
+			point_u.resize(count + 1);
+			for(int k = 0; k <= count; k++) {
+				point_u[k] = (float)k / count;
+			}
+		}
+		draw_line_chain(world_points.data(), count + 1, segm ? point_u.data() : 0, width, col);
 		set_matrix(XFORM_WORLD, xform);
 	}
 
@@ -76,4 +82,34 @@ bool RendCurve::draw_stroke(float start, float end, bool segm, unsigned long tim
 	set_zwrite(true);
 	disable_texture_unit(0);
 	return true;
+}
+
+const std::vector<Vector3> &RendCurve::raw_points(float start, float end, int count)
+{
+	// An ease curve is another curve that may change behind this one's
+	// back: with one, nothing is kept.
+	bool keep = !curve->get_ease_curve();
+	if(keep && cache.curve == curve && *cache.kind == typeid(*curve) &&
+			cache.count == count && cache.start == start && cache.end == end &&
+			cache.arc_parametrization == curve->get_arc_parametrization() &&
+			cache.control_points == curve->get_control_points()) {
+		return cache.points;
+	}
+
+	// Points at start + k step, the first at start itself.
+	float step = (end - start) / count;
+	cache.points.resize(count + 1);
+	cache.points[0] = curve->interpolate(start);
+	for(int k = 1; k <= count; k++) {
+		cache.points[k] = curve->interpolate(start + k * step);
+	}
+
+	cache.curve = keep ? curve : 0;
+	cache.kind = &typeid(*curve);
+	cache.control_points = curve->get_control_points();
+	cache.arc_parametrization = curve->get_arc_parametrization();
+	cache.start = start;
+	cache.end = end;
+	cache.count = count;
+	return cache.points;
 }

@@ -4,6 +4,9 @@
 #ifndef QUELMAR_REND_CURVE_H_
 #define QUELMAR_REND_CURVE_H_
 
+#include <typeinfo>
+#include <vector>
+
 #include "gfx/curves.h"
 #include "quelmar/material.h"
 #include "quelmar/render_state.h"
@@ -15,7 +18,7 @@ public:
 	RendCurve(Curve *curve = 0);
 	virtual ~RendCurve();
 
-	void set_curve(Curve *curve) { this->curve = curve; }
+	void set_curve(Curve *curve);
 	Curve *get_curve() const { return curve; }
 
 	// Half-width of the strip at both ends of every segment.
@@ -53,9 +56,31 @@ private:
 	BlendingFactor blend_src, blend_dst;
 	Material material;
 
+	// The curve's points at the range's even parameter steps, before its
+	// transform function: a stroke drawn again over the same range (the
+	// strands of a group, or every frame once a stroke has grown) reuses
+	// them. They are kept with what they were computed from and computed
+	// anew whenever any of it differs.
+	struct PointCache {
+		const Curve *curve = 0;
+		const std::type_info *kind = 0;
+		std::vector<Vector3> control_points;
+		bool arc_parametrization = false;
+		float start = 0.0f, end = 0.0f;
+		int count = 0;
+		std::vector<Vector3> points;
+	};
+	PointCache cache;
+	// Scratch of every draw, kept to spare allocations.
+	std::vector<Vector3> world_points;
+	std::vector<float> point_u;
+
 	// The common drawing: segm selects render_segm's colour and texture
 	// coordinates.
 	bool draw_stroke(float start, float end, bool segm, unsigned long time);
+	// The count + 1 curve points from start to end, as interpolate yields
+	// them, from the cache when it still holds.
+	const std::vector<Vector3> &raw_points(float start, float end, int count);
 };
 
 #endif  // QUELMAR_REND_CURVE_H_

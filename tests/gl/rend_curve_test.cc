@@ -156,6 +156,53 @@ TEST_F(RendCurveTest, TextureRunsOnceAlongASegmentAndRepeatsPerLine)
 	}
 }
 
+Vector3 raised(const Vector3 &p)
+{
+	return Vector3(p.x, p.y + 2.0f, p.z);
+}
+
+// A stroke keeps the curve's points between draws of the same range; each
+// redraw must still show the curve as it is now.
+TEST_F(RendCurveTest, RedrawOfTheSameRangeFollowsTheCurve)
+{
+	const int mid = win / 2, up = mid + 28;  // two units up
+	auto redraw = [&]() {
+		clear(Color(0, 0, 0, 1));
+		ASSERT_TRUE(rc.render_segm(0.0f, 1.0f, 0));
+		grab();
+	};
+	redraw();
+	EXPECT_EQ(count_row(mid, 26, 102, is_white), 102 - 26 + 1);
+
+	// A point moved through its pointer lifts the right half.
+	*line.get_control_point(2) = Vector3(3, 2, 0);
+	redraw();
+	EXPECT_EQ(count_row(mid, 96, 102, is_black), 7);
+	EXPECT_EQ(count_row(mid, 26, 60, is_white), 60 - 26 + 1);
+
+	// Removed and added again, it lies flat once more.
+	line.remove_control_point(2);
+	line.add_control_point(Vector3(3, 0, 0));
+	redraw();
+	EXPECT_EQ(count_row(mid, 26, 102, is_white), 102 - 26 + 1);
+
+	// A transform function applies on every draw.
+	line.set_xform_func(raised);
+	redraw();
+	EXPECT_EQ(count_row(mid, 26, 102, is_black), 102 - 26 + 1);
+	EXPECT_GT(count_row(up, 26, 102, is_white), 70);
+	line.set_xform_func(0);
+
+	// Another curve set in its place, over the same range.
+	PolyLine diagonal;
+	diagonal.add_control_point(Vector3(-3, -2, 0));
+	diagonal.add_control_point(Vector3(3, 2, 0));
+	rc.set_curve(&diagonal);
+	redraw();
+	EXPECT_EQ(count_row(mid, 26, 50, is_black), 50 - 26 + 1);
+	EXPECT_TRUE(is_white(at(mid, mid)));
+}
+
 // Records every parameter the stroke evaluates it at.
 class RecordingLine : public PolyLine {
 public:

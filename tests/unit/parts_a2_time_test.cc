@@ -7,7 +7,10 @@
 #include <math.h>
 #include <stdlib.h>
 
+#include <array>
+#include <map>
 #include <set>
+#include <vector>
 
 #include "p_credits.h"
 #include "p_greets.h"
@@ -102,6 +105,90 @@ TEST(CreditsLayout, DesignsStayInsideTheirRangesAndUseEveryModel)
 	// The entries spread over the whole 45 seconds.
 	EXPECT_LT(first, 2.0f);
 	EXPECT_GT(last, 43.0f);
+}
+
+// Three strokes as ribbons of two triangles per step, u running 0 to 1
+// along each; every vertex carries its triangle-independent id in v.
+TriMesh ribbons(int steps)
+{
+	std::vector<Vertex> verts;
+	std::vector<Triangle> tris;
+	for(int stroke = 0; stroke < 3; stroke++) {
+		uint32_t base = verts.size();
+		for(int k = 0; k <= steps; k++) {
+			float u = (float)k / steps;
+			for(int side = 0; side < 2; side++) {
+				float id = (float)verts.size();
+				verts.push_back(Vertex(Vector3(stroke * 10.0f + k, (float)side, 0.0f), u, id));
+			}
+		}
+		for(int k = 0; k < steps; k++) {
+			uint32_t a = base + 2 * k;
+			tris.push_back(Triangle(a, a + 1, a + 2));
+			tris.push_back(Triangle(a + 1, a + 3, a + 2));
+		}
+	}
+	return TriMesh(verts.data(), verts.size(), tris.data(), tris.size());
+}
+
+// A triangle as the ids of its corners, whatever the mesh's numbering.
+typedef std::array<float, 3> Corners;
+Corners corners_of(const TriMesh &m, const Triangle &t)
+{
+	const Vertex *v = m.get_vertex_array()->get_data();
+	return Corners{v[t.v[0]].tex[0].v, v[t.v[1]].tex[0].v, v[t.v[2]].tex[0].v};
+}
+
+float least_u(const TriMesh &m, const Triangle &t)
+{
+	const Vertex *v = m.get_vertex_array()->get_data();
+	return fminf(v[t.v[0]].tex[0].u, fminf(v[t.v[1]].tex[0].u, v[t.v[2]].tex[0].u));
+}
+
+// Every triangle lands in exactly one band, with the same corners; the
+// bands run in order of where their triangles begin, so a design drawn up
+// to compl may stop at the first band that begins beyond it; within a band
+// the model's order holds.
+TEST(CreditsBands, EveryTriangleOnceBandsInStrokeOrder)
+{
+	TriMesh model = ribbons(7);  // 42 triangles
+	const Triangle *tris = model.get_triangle_array()->get_data();
+	unsigned long tcount = model.get_triangle_array()->get_count();
+	std::map<Corners, unsigned long> index_of;
+	for(unsigned long i = 0; i < tcount; i++) index_of[corners_of(model, tris[i])] = i;
+
+	for(int count : {1, 4, 5, 42, 100}) {
+		std::vector<DesignBandMesh> bands = credits_design_bands(model, count);
+		ASSERT_FALSE(bands.empty()) << count;
+		EXPECT_LE((int)bands.size(), count);
+
+		std::multiset<unsigned long> seen;
+		float prev_last = -1.0f;
+		for(const DesignBandMesh &b : bands) {
+			const Triangle *bt = b.mesh.get_triangle_array()->get_data();
+			unsigned long n = b.mesh.get_triangle_array()->get_count();
+			ASSERT_GT(n, 0u) << count;
+			long prev_index = -1;
+			float lowest = 2.0f, highest = -1.0f;
+			for(unsigned long i = 0; i < n; i++) {
+				auto found = index_of.find(corners_of(b.mesh, bt[i]));
+				ASSERT_NE(found, index_of.end()) << count;
+				seen.insert(found->second);
+				EXPECT_GT((long)found->second, prev_index) << count;
+				prev_index = (long)found->second;
+				lowest = fminf(lowest, least_u(b.mesh, bt[i]));
+				highest = fmaxf(highest, least_u(b.mesh, bt[i]));
+			}
+			EXPECT_EQ(b.first_u, lowest) << count;
+			EXPECT_GE(lowest, prev_last) << count;
+			prev_last = highest;
+			// Only the vertices its triangles use.
+			EXPECT_LE(b.mesh.get_vertex_array()->get_count(), 3 * n) << count;
+		}
+		EXPECT_EQ(seen.size(), tcount) << count;
+		EXPECT_EQ(std::set<unsigned long>(seen.begin(), seen.end()).size(), tcount) << count;
+	}
+	EXPECT_TRUE(credits_design_bands(TriMesh(), 4).empty());
 }
 
 }  // namespace
