@@ -85,10 +85,15 @@ bool ReducedDraw::begin(float scale)
 	return true;
 }
 
-void ReducedDraw::add_to_frame()
+void ReducedDraw::end()
 {
 	glext::glBindFramebuffer(GL_FRAMEBUFFER_EXT, 0);
 	glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+void ReducedDraw::add_to_frame()
+{
+	end();
 
 	// The texture as it is, added: no lighting, depth, second unit or
 	// texture matrix in the way.
