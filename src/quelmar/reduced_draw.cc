@@ -85,15 +85,10 @@ bool ReducedDraw::begin(float scale)
 	return true;
 }
 
-void ReducedDraw::end()
+void ReducedDraw::add_to_frame()
 {
 	glext::glBindFramebuffer(GL_FRAMEBUFFER_EXT, 0);
 	glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-}
-
-void ReducedDraw::add_to_frame()
-{
-	end();
 
 	// The texture as it is, added: no lighting, depth, second unit or
 	// texture matrix in the way.
