@@ -51,6 +51,9 @@ bool Encoder::open(const EncoderSettings &s)
 		fprintf(stderr, "vendra-render: cannot make a pipe for ffmpeg: %s\n", strerror(errno));
 		return false;
 	}
+	// A frame is megabytes: a larger pipe takes it in fewer turns between
+	// the two processes. The system's own size stays where it refuses.
+	fcntl(data[1], F_SETPIPE_SZ, 1 << 20);
 	pid = fork();
 	if(pid == -1) {
 		fprintf(stderr, "vendra-render: cannot start ffmpeg: %s\n", strerror(errno));

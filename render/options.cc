@@ -31,7 +31,7 @@ const char *const usage_text =
 	"                        real time: steadier on a busy machine\n"
 	"      --show DIR        the show directory (default: the program's own)\n"
 	"      --script FILE     the demo script (default: demoscript in the show)\n"
-	"      --preset NAME     x264 preset (default superfast)\n"
+	"      --preset NAME     x264 preset (default ultrafast)\n"
 	"      --crf N           x264 quality, 0 to 51, lower is better (default 18)\n"
 	"  -m, --mute            a video without music\n"
 	"  -q, --quiet           no progress line\n"

@@ -18,9 +18,11 @@ struct RenderOptions {
 	std::string report;                // frame-time report file prefix, "" for none
 	std::string show_dir;              // "" for the program's own directory
 	std::string script;                // "" for the show's "demoscript"
-	// superfast: at quality 18 the picture is as good as with slower presets
-	// (the file is about twice as large), for two thirds of the encoding time.
-	std::string preset = "superfast";  // x264 preset
+	// ultrafast: at quality 18 the picture is as good as with slower presets
+	// (the file is about three times as large), for a third of the encoding
+	// time, which on two cores is what keeps a render within twice the
+	// show's length.
+	std::string preset = "ultrafast";  // x264 preset
 	int crf = 18;
 	bool music = true;
 	bool progress = true;
