@@ -142,6 +142,26 @@ int split_args(char *s, char **argv, int argc)
 	return n;
 }
 
+// A script read from fp (null when opening it failed) under name, owning
+// fp and text, which it frees on failure; null after an error.
+DemoScript *new_script(const char *name, FILE *fp, char *text)
+{
+	DemoScript *ds = (DemoScript*)calloc(1, sizeof *ds);
+	char *name_copy = strdup(name);
+	if(!ds || !name_copy || !fp) {
+		error("could not open demo script %s: out of memory", name);
+		if(fp) fclose(fp);
+		free(text);
+		free(ds);
+		free(name_copy);
+		return 0;
+	}
+	ds->fname = name_copy;
+	ds->file = fp;
+	ds->text = text;
+	return ds;
+}
+
 }  // namespace
 
 DemoScript *open_script(const char *fname)
@@ -162,18 +182,7 @@ DemoScript *open_script(const char *fname)
 		return 0;
 	}
 
-	DemoScript *ds = (DemoScript*)calloc(1, sizeof *ds);
-	char *name = strdup(fname);
-	if(!ds || !name) {
-		error("could not open demo script %s: out of memory", fname);
-		free(ds);
-		free(name);
-		fclose(fp);
-		return 0;
-	}
-	ds->fname = name;
-	ds->file = fp;
-	return ds;
+	return new_script(fname, fp, 0);
 }
 
 DemoScript *open_script_text(const char *name, const char *text)
@@ -181,21 +190,8 @@ DemoScript *open_script_text(const char *name, const char *text)
 	// fmemopen refuses an empty buffer; an empty line reads the same.
 	size_t len = strlen(text);
 	char *copy = strdup(len ? text : "\n");
-	DemoScript *ds = (DemoScript*)calloc(1, sizeof *ds);
-	char *name_copy = strdup(name ? name : "(script)");
 	FILE *fp = copy ? fmemopen(copy, strlen(copy), "r") : 0;
-	if(!ds || !name_copy || !fp) {
-		error("could not open demo script %s: out of memory", name ? name : "(script)");
-		if(fp) fclose(fp);
-		free(copy);
-		free(ds);
-		free(name_copy);
-		return 0;
-	}
-	ds->fname = name_copy;
-	ds->file = fp;
-	ds->text = copy;
-	return ds;
+	return new_script(name ? name : "(script)", fp, copy);
 }
 
 void close_script(DemoScript *ds)

@@ -258,6 +258,28 @@ std::vector<std::string> screenshots(const std::string &dir_name = "frames")
 	return res;
 }
 
+// The pixels of the one window-sized screenshot the frames sequence
+// rendering saved in dir_name, top row first.
+testing::AssertionResult load_only_screenshot(const std::string &dir_name, std::vector<Rgb> *pixels)
+{
+	std::vector<std::string> shots = screenshots(dir_name);
+	if(shots.size() != 1) return testing::AssertionFailure() << shots.size() << " screenshots";
+	unsigned long w, h;
+	uint32_t *pix = (uint32_t*)load_image(shots[0].c_str(), &w, &h);
+	if(!pix) return testing::AssertionFailure() << shots[0] << " does not load";
+	if(w != (unsigned long)win_w || h != (unsigned long)win_h) {
+		free_image(pix);
+		return testing::AssertionFailure() << shots[0] << " is " << w << "x" << h;
+	}
+	pixels->clear();
+	for(unsigned long i = 0; i < w * h; i++) {
+		uint32_t p = pix[i];
+		pixels->push_back(Rgb{(int)(p >> 16 & 0xff), (int)(p >> 8 & 0xff), (int)(p & 0xff)});
+	}
+	free_image(pix);
+	return testing::AssertionSuccess();
+}
+
 TEST_F(FxTest, OverlayOfARenderTargetShowsItsScreenImage)
 {
 	QuadrantPart img;
@@ -274,18 +296,9 @@ TEST_F(FxTest, OverlayOfARenderTargetShowsItsScreenImage)
 	// Frames of 100 ms, saved as screenshots in "frames".
 	ASSERT_TRUE(dsys::render_demo(10, "frames"));
 	ASSERT_EQ(dsys::update_graphics(), 0);
-	std::vector<std::string> shots = screenshots();
-	ASSERT_EQ(shots.size(), 1u);
-
-	unsigned long w, h;
-	uint32_t *pix = (uint32_t*)load_image(shots[0].c_str(), &w, &h);
-	ASSERT_TRUE(pix);
-	ASSERT_EQ(w, (unsigned long)win_w);
-	ASSERT_EQ(h, (unsigned long)win_h);
-	auto at = [&](int x, int y) {
-		uint32_t p = pix[y * w + x];
-		return Rgb{(int)(p >> 16 & 0xff), (int)(p >> 8 & 0xff), (int)(p & 0xff)};
-	};
+	std::vector<Rgb> shot;
+	ASSERT_TRUE(load_only_screenshot("frames", &shot));
+	auto at = [&](int x, int y) { return shot[y * win_w + x]; };
 	// Quadrant centres and the pixels next to the window's corners and
 	// middle lines: a wrong texture matrix shifts or scales the picture.
 	const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, yellow{255, 255, 0};
@@ -299,7 +312,6 @@ TEST_F(FxTest, OverlayOfARenderTargetShowsItsScreenImage)
 	EXPECT_RGB(at(win_w - 2, win_h - 2), yellow);
 	EXPECT_RGB(at(win_w / 2 - 2, win_h / 2 - 2), red);
 	EXPECT_RGB(at(win_w / 2 + 1, win_h / 2 + 1), yellow);
-	free_image(pix);
 
 	dsys::end_demo();
 }
@@ -340,17 +352,9 @@ TEST_F(FxTest, TwoPassOverlayReadsItsHalfSizePassAndPutsTheFrameBack)
 
 	ASSERT_TRUE(dsys::render_demo(10, "two_pass_frames"));
 	ASSERT_EQ(dsys::update_graphics(), 0);
-	std::vector<std::string> shots = screenshots("two_pass_frames");
-	ASSERT_EQ(shots.size(), 1u);
-	unsigned long w, h;
-	uint32_t *pix = (uint32_t*)load_image(shots[0].c_str(), &w, &h);
-	ASSERT_TRUE(pix);
-	ASSERT_EQ(w, (unsigned long)win_w);
-	ASSERT_EQ(h, (unsigned long)win_h);
-	auto at = [&](int x, int y) {
-		uint32_t p = pix[y * w + x];
-		return Rgb{(int)(p >> 16 & 0xff), (int)(p >> 8 & 0xff), (int)(p & 0xff)};
-	};
+	std::vector<Rgb> shot;
+	ASSERT_TRUE(load_only_screenshot("two_pass_frames", &shot));
+	auto at = [&](int x, int y) { return shot[y * win_w + x]; };
 
 	// The first pass drew into the lower-left quarter: the grey must be back
 	// there, as everywhere on the left.
@@ -366,7 +370,6 @@ TEST_F(FxTest, TwoPassOverlayReadsItsHalfSizePassAndPutsTheFrameBack)
 	EXPECT_RGB(at(120, 90), yellow);
 	EXPECT_RGB(at(win_w - 1, win_h - 1), yellow);
 	EXPECT_RGB(at(84, win_h - 1), yellow);
-	free_image(pix);
 
 	dsys::end_demo();
 }
