@@ -332,9 +332,14 @@ void set_default_states()
 	reset_texture_unit_records();
 
 	if(sys_caps.point_params) {
-		static const GLfloat attenuation[] = {0.0f, 0.0f, 0.01f};
+		// Point sizes are pixels of a frame POINT_SIZE_FRAME_HEIGHT rows
+		// high, 10 units from the eye. In a frame of another height they
+		// grow or shrink with it, as the quads drawn where there are no
+		// point sprites do, so the picture is the same at any size.
+		float scale = gparams.y > 0 ? (float)gparams.y / POINT_SIZE_FRAME_HEIGHT : 1.0f;
+		const GLfloat attenuation[] = {0.0f, 0.0f, 0.01f / (scale * scale)};
 		glext::glPointParameterf(GL_POINT_SIZE_MIN_ARB, 1.0f);
-		glext::glPointParameterf(GL_POINT_SIZE_MAX_ARB, 256.0f);
+		glext::glPointParameterf(GL_POINT_SIZE_MAX_ARB, 256.0f * scale);
 		glext::glPointParameterfv(GL_POINT_DISTANCE_ATTENUATION_ARB, attenuation);
 	}
 }

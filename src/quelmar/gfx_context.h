@@ -46,6 +46,10 @@ GraphicsInitParameters *get_graphics_init_parameters();
 // entry point the driver advertises cannot be loaded.
 bool start_gl();
 
+// The frame height at which particle description files' point sizes are
+// pixels; frames of other heights scale them (see set_default_states).
+const float POINT_SIZE_FRAME_HEIGHT = 768.0f;
+
 // Puts the render state into its defaults.
 void set_default_states();
 

@@ -14,6 +14,7 @@
 #include "log_capture.h"
 #include "math/vmath.h"
 #include "quelmar/draw.h"
+#include "quelmar/gfx_context.h"
 #include "quelmar/particles.h"
 #include "quelmar/render_state.h"
 #include "quelmar/texman.h"
@@ -22,6 +23,9 @@
 namespace {
 
 const int win_w = 128, win_h = 96;
+// Point sizes are pixels of a taller frame; this many of them make one of
+// this window's.
+const float size_per_pixel = POINT_SIZE_FRAME_HEIGHT / win_h;
 const uint32_t red = 0xff0000, green = 0x00ff00, black = 0;
 
 class ParticlesTest : public ::testing::Test {
@@ -56,7 +60,7 @@ protected:
 		ParticleSysParams p;
 		p.birth_rate = Fuzzy(50, 0);
 		p.life = Fuzzy(10, 0);
-		p.size = Fuzzy(40, 0);
+		p.size = Fuzzy(30 * size_per_pixel, 0);
 		p.texture = white;
 		p.start_color = p.end_color = Color(1, 0, 0, 1);
 		return p;
@@ -122,17 +126,18 @@ TEST_F(ParticlesTest, ParticlesAppearInFrontOfTheCamera)
 	}
 }
 
-TEST_F(ParticlesTest, SpritesAreSizedInPixels)
+TEST_F(ParticlesTest, SpritesAreSizedInPixelsScaledToTheFrame)
 {
 	if(!quelmar_state::sys_caps.point_sprites) GTEST_SKIP() << "no point sprites";
-	// At 10 units the distance attenuation leaves the size as it is: a
-	// square of 40 pixels.
+	// At 10 units the distance attenuation leaves the size as it is, in
+	// pixels of the taller frame: here a square of 30 pixels, a third of
+	// the window's height as in a frame of any height.
 	ParticleSystem *ps = red_system();
 	run(ps, 100);
 	ps->draw();
 	int n = read_frame().count(red);
-	EXPECT_GT(n, 36 * 36);
-	EXPECT_LT(n, 44 * 44);
+	EXPECT_GT(n, 26 * 26);
+	EXPECT_LT(n, 34 * 34);
 	delete ps;
 }
 
@@ -151,7 +156,7 @@ TEST_F(ParticlesTest, TurningSpritesCoverThePixelsOfStillOnes)
 		for(const Vector3 &at : places) {
 			BillboardParticle *p = new BillboardParticle;
 			p->set_position(at, LOCAL_PRS_TIME);
-			p->size = 24.0f;
+			p->size = 24.0f * size_per_pixel;
 			p->color = Color(1, 0, 0, 1);
 			ps.particle_list.push_back(p);
 		}
