@@ -16,6 +16,7 @@
 #include "quelmar/draw.h"
 #include "quelmar/gfx_context.h"
 #include "quelmar/gfx_prog.h"
+#include "quelmar/reduced_draw.h"
 #include "quelmar/render_state.h"
 #include "quelmar/shaders.h"
 #include "quelmar/texman.h"
@@ -166,17 +167,18 @@ FxOverlay::~FxOverlay()
 	delete half_shader;
 	free_texture(&half_tex);
 	free_texture(&saved_tex);
+	delete half_draw;
 }
 
-// The first of the two passes: the half-size picture into half_tex, with
-// the frame's lower-left quarter saved and put back around it.
+// The first of the two passes: the half-size picture, drawn into a frame
+// buffer object of its own where the driver has them; otherwise into the
+// frame's lower-left quarter, saved and put back around it, and copied to
+// half_tex.
 void FxOverlay::apply_half_size_pass(const int *area)
 {
 	const GraphicsInitParameters *gp = get_graphics_init_parameters();
 	int w = gp->x, h = gp->y;
 	int hw = (w + 1) / 2, hh = (h + 1) / 2;
-	fit_texture(&half_tex, hw, hh);
-	fit_texture(&saved_tex, hw, hh);
 
 	// The full-size pass reads the half-size picture, filtered, under its
 	// own rectangle: half of it and a texel more.
@@ -187,9 +189,39 @@ void FxOverlay::apply_half_size_pass(const int *area)
 		bounded = grow_within(halved, 2, hw, hh, half_area);
 	}
 
+	if(!half_draw) half_draw = new ReducedDraw;
+	Texture *picture;
+	if(half_draw->begin(0.5f)) {
+		if(bounded) scissor_to(half_area);
+		set_alpha_blending(false);
+		overlay(tex, Vector2(0, 0), Vector2(1, 1), Color(1, 1, 1, 1), half_shader, false);
+		if(bounded) glDisable(GL_SCISSOR_TEST);
+		half_draw->end();
+		picture = half_draw->picture();
+	} else {
+		draw_half_size_in_corner(bounded ? half_area : 0);
+		picture = half_tex;
+	}
+
+	shader->set_parameter("half_size", 1);
+	shader->set_parameter("half_texel", Vector2(0.5f / picture->buffer.width, 0.5f / picture->buffer.height));
+	shader->set_parameter("half_end", Vector2((hw - 0.5f) / picture->buffer.width,
+			(hh - 0.5f) / picture->buffer.height));
+	::set_texture(1, picture);
+	select_texture_unit(0);
+}
+
+void FxOverlay::draw_half_size_in_corner(const int *half_area)
+{
+	const GraphicsInitParameters *gp = get_graphics_init_parameters();
+	int w = gp->x, h = gp->y;
+	int hw = (w + 1) / 2, hh = (h + 1) / 2;
+	fit_texture(&half_tex, hw, hh);
+	fit_texture(&saved_tex, hw, hh);
+
 	copy_corner(saved_tex, hw, hh);
 	set_viewport(0, 0, hw, hh);
-	if(bounded) scissor_to(half_area);
+	if(half_area) scissor_to(half_area);
 	set_alpha_blending(false);
 	overlay(tex, Vector2(0, 0), Vector2(1, 1), Color(1, 1, 1, 1), half_shader, false);
 	copy_corner(half_tex, hw, hh);
@@ -207,14 +239,7 @@ void FxOverlay::apply_half_size_pass(const int *area)
 	glMatrixMode(GL_TEXTURE);
 	glLoadIdentity();
 	glMatrixMode(GL_MODELVIEW);
-	if(bounded) glDisable(GL_SCISSOR_TEST);
-
-	shader->set_parameter("half_size", 1);
-	shader->set_parameter("half_texel", Vector2(0.5f / half_tex->buffer.width, 0.5f / half_tex->buffer.height));
-	shader->set_parameter("half_end", Vector2((hw - 0.5f) / half_tex->buffer.width,
-			(hh - 0.5f) / half_tex->buffer.height));
-	::set_texture(1, half_tex);
-	select_texture_unit(0);
+	if(half_area) glDisable(GL_SCISSOR_TEST);
 }
 
 void FxOverlay::set_shader(GfxProg *prog)

@@ -13,6 +13,7 @@
 #include "math/vector.h"
 
 class GfxProg;
+class ReducedDraw;
 class Texture;
 
 namespace dsys {
@@ -72,7 +73,8 @@ protected:
 // it; "half_end" is the texture coordinate of its last texel's centre).
 // Work that may be done at half the resolution, such as a soft bloom, costs
 // a quarter there. The frame buffer's lower-left quarter, where the first
-// pass draws, is saved and put back before the second.
+// pass draws, is saved and put back before the second (drivers with frame
+// buffer objects draw the first pass into a picture of its own instead).
 //
 // A pixel shader that mentions BLACK_LEAVES_FRAME declares that it leaves
 // the frame as it is wherever its texture, and the texture round it, is
@@ -81,7 +83,7 @@ protected:
 class FxOverlay : public ImageFx {
 public:
 	FxOverlay() : tex(0), shader(0), half_shader(0), half_tex(0), saved_tex(0),
-		black_leaves_frame(false) {}
+		half_draw(0), black_leaves_frame(false) {}
 	virtual ~FxOverlay();
 	virtual bool parse_script_args(const char **args);
 	virtual void apply(unsigned long t);
@@ -97,11 +99,16 @@ protected:
 	GfxProg *half_shader;  // the half-size pass, or null for one pass
 	Texture *half_tex;     // the half-size pass's picture
 	Texture *saved_tex;    // the frame's lower-left quarter meanwhile
+	ReducedDraw *half_draw;  // the half-size pass's own frame buffer
 	bool black_leaves_frame;
 
 	// area: the screen rectangle (x, y, w, h) the passes are kept to, or
 	// null for the whole screen.
 	void apply_half_size_pass(const int *area);
+	// Without frame buffer objects: the half-size pass in the frame's
+	// lower-left quarter (kept to half_area unless null), copied to
+	// half_tex, and the quarter put back.
+	void draw_half_size_in_corner(const int *half_area);
 };
 
 // A fade between two colours (and optionally from a second texture to a

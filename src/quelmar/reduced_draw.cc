@@ -55,6 +55,10 @@ bool ReducedDraw::make_target(int w, int h)
 	// Stretched over the frame, the edges must not wrap round.
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+	// Stored in R, G, B, A order: drawn into by a GLSL program, a texture
+	// stored B, G, R, A (as images are uploaded) comes out with red and
+	// blue swapped on Mesa's software rasterizer.
+	glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, 0);
 	glBindTexture(GL_TEXTURE_2D, 0);
 
 	glext::glGenFramebuffers(1, &fbo);
@@ -85,10 +89,15 @@ bool ReducedDraw::begin(float scale)
 	return true;
 }
 
-void ReducedDraw::add_to_frame()
+void ReducedDraw::end()
 {
 	glext::glBindFramebuffer(GL_FRAMEBUFFER_EXT, 0);
 	glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+void ReducedDraw::add_to_frame()
+{
+	end();
 
 	// The texture as it is, added: no lighting, depth, second unit or
 	// texture matrix in the way.

@@ -21,9 +21,11 @@ public:
 	// changed, when scale is 1 or more or the driver lacks frame buffer
 	// objects or textures of any size: the caller then draws as usual.
 	bool begin(float scale);
-	// Drawing goes to the frame again, in the viewport it had; the picture
-	// is added onto it, stretched over that whole viewport. Only after a
+	// Drawing goes to the frame again, in the viewport it had. Only after a
 	// begin that returned true.
+	void end();
+	// end, then the picture is added onto the frame, stretched over that
+	// whole viewport.
 	void add_to_frame();
 
 	// The smaller picture (null before the first begin).
