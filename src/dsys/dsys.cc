@@ -6,6 +6,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -499,6 +500,8 @@ std::string running_names()
 void update_running_parts()
 {
 	for(PartMap::iterator it = running.begin(); it != running.end(); ++it) {
+		PartMap::iterator next = std::next(it);
+		it->second->set_frame_cleared_next(next != running.end() && next->second->get_clear());
 		it->second->update_graphics();
 	}
 }

@@ -24,7 +24,8 @@ char *copy_name(const char *name)
 }  // namespace
 
 Part::Part(const char *name)
-	: name(copy_name(name)), start_time(0), time(0), target(RT_FB), clear(false)
+	: name(copy_name(name)), start_time(0), time(0), target(RT_FB), clear(false),
+	  frame_cleared_next(false)
 {
 }
 
@@ -79,7 +80,14 @@ bool Part::operator<(const Part &other) const
 void Part::pre_draw()
 {
 	if(target != RT_FB && tex[target]) {
-		set_render_target(tex[target], CUBE_FACE_PX);
+		// A part that clears, followed by one that clears the frame again,
+		// leaves nothing on the frame that anyone sees: it may draw
+		// straight into its target.
+		if(clear && frame_cleared_next) {
+			set_render_target_direct(tex[target]);
+		} else {
+			set_render_target(tex[target], CUBE_FACE_PX);
+		}
 	}
 	if(clear) {
 		::clear(Color(0, 0, 0, 1));

@@ -54,6 +54,12 @@ public:
 	// the part cannot tell, as in the base class.
 	virtual bool drawn_area(int *rect) const;
 
+	// Whether the part drawn after this one in the frame clears the frame
+	// first: a part that clears and draws into a render target then leaves
+	// nothing on the frame that shows, and may draw straight into the
+	// target. Set by the demo system before every frame of the part.
+	void set_frame_cleared_next(bool cleared) { frame_cleared_next = cleared; }
+
 	// By name, byte-wise; a part without a name sorts first.
 	bool operator<(const Part &other) const;
 
@@ -63,6 +69,7 @@ protected:
 	unsigned long time;        // local time of the current frame
 	RenderTarget target;       // RT_FB at construction
 	bool clear;                // clear colour, depth and stencil before drawing
+	bool frame_cleared_next;   // see set_frame_cleared_next
 
 	virtual void pre_draw();
 	// Draws the part at its local time.

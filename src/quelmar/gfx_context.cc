@@ -17,6 +17,7 @@
 #include "math/constants.h"
 #include "quelmar/glext.h"
 #include "quelmar/render_state.h"
+#include "quelmar/render_target.h"
 #include "quelmar/shaders.h"
 #include "quelmar/sys_caps.h"
 #include "quelmar/texman.h"
@@ -267,6 +268,7 @@ void destroy_graphics_context()
 	if(gc_valid) {
 		gc_valid = false;
 		info("3d engine shutting down...");
+		release_render_targets();
 		destroy_textures();
 		destroy_shaders();
 		fxwt::destroy_graphics();

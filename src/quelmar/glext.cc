@@ -58,6 +58,12 @@ PFNGLDELETEFRAMEBUFFERSEXTPROC glDeleteFramebuffers;
 PFNGLBINDFRAMEBUFFEREXTPROC glBindFramebuffer;
 PFNGLFRAMEBUFFERTEXTURE2DEXTPROC glFramebufferTexture2D;
 PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC glCheckFramebufferStatus;
+PFNGLGENRENDERBUFFERSPROC glGenRenderbuffers;
+PFNGLDELETERENDERBUFFERSPROC glDeleteRenderbuffers;
+PFNGLBINDRENDERBUFFERPROC glBindRenderbuffer;
+PFNGLRENDERBUFFERSTORAGEPROC glRenderbufferStorage;
+PFNGLFRAMEBUFFERRENDERBUFFERPROC glFramebufferRenderbuffer;
+PFNGLBLITFRAMEBUFFERPROC glBlitFramebuffer;
 
 namespace {
 
@@ -154,6 +160,21 @@ bool load_framebuffer_objects()
 	ok &= load(glBindFramebuffer, with_suffix("glBindFramebuffer").c_str());
 	ok &= load(glFramebufferTexture2D, with_suffix("glFramebufferTexture2D").c_str());
 	ok &= load(glCheckFramebufferStatus, with_suffix("glCheckFramebufferStatus").c_str());
+	return ok;
+}
+
+bool load_arb_framebuffer_objects()
+{
+	const char *ext = (const char*)glGetString(GL_EXTENSIONS);
+	if(!ext || !strstr(ext, "GL_ARB_framebuffer_object") || !load_framebuffer_objects()) {
+		return false;
+	}
+	bool ok = load(glGenRenderbuffers, "glGenRenderbuffers");
+	ok &= load(glDeleteRenderbuffers, "glDeleteRenderbuffers");
+	ok &= load(glBindRenderbuffer, "glBindRenderbuffer");
+	ok &= load(glRenderbufferStorage, "glRenderbufferStorage");
+	ok &= load(glFramebufferRenderbuffer, "glFramebufferRenderbuffer");
+	ok &= load(glBlitFramebuffer, "glBlitFramebuffer");
 	return ok;
 }
 

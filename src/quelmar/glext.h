@@ -70,6 +70,14 @@ extern PFNGLDELETEFRAMEBUFFERSEXTPROC glDeleteFramebuffers;
 extern PFNGLBINDFRAMEBUFFEREXTPROC glBindFramebuffer;
 extern PFNGLFRAMEBUFFERTEXTURE2DEXTPROC glFramebufferTexture2D;
 extern PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC glCheckFramebufferStatus;
+// Only with GL_ARB_framebuffer_object, whose attachments may differ in size
+// (drawing then covers the smallest).
+extern PFNGLGENRENDERBUFFERSPROC glGenRenderbuffers;
+extern PFNGLDELETERENDERBUFFERSPROC glDeleteRenderbuffers;
+extern PFNGLBINDRENDERBUFFERPROC glBindRenderbuffer;
+extern PFNGLRENDERBUFFERSTORAGEPROC glRenderbufferStorage;
+extern PFNGLFRAMEBUFFERRENDERBUFFERPROC glFramebufferRenderbuffer;
+extern PFNGLBLITFRAMEBUFFERPROC glBlitFramebuffer;
 
 // Loaders; each needs a current GL context and returns true when every
 // entry point of its group was found (those found are kept either way).
@@ -82,6 +90,9 @@ bool load_point_parameters();
 // Not among the capabilities: only looked for by code that can do without
 // frame buffer objects.
 bool load_framebuffer_objects();
+// The ARB group in full, renderbuffers and blits included; false where the
+// driver has only the EXT forerunner or none.
+bool load_arb_framebuffer_objects();
 
 // Loads the groups after the first two, each under its capability, in the
 // order above.

@@ -286,33 +286,67 @@ TEST_F(FxTest, OverlayOfARenderTargetShowsItsScreenImage)
 	CoverPart cover;
 	dsys::add_part(&img);
 	dsys::add_part(&cover);
+	// A target part that clears, followed by one that clears the frame,
+	// draws straight into its target; otherwise the frame is copied. Both
+	// must fill the target alike (the straight one first: the other
+	// leaves the picture in the target).
+	const struct {
+		const char *name, *clears, *dir;
+	} cases[] = {
+		{"drawn straight in", "0 SET_CLEAR img true\n0 SET_CLEAR z true\n", "direct_frames"},
+		{"copied from the frame", "", "frames"},
+	};
+	for(const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		cmd::destroy_effects();
+		img.set_clear(false);
+		cover.set_clear(false);
+		write_text("demoscript", std::string("0 SET_RTARGET img t1\n") + c.clears +
+				"0 START_PART img\n"
+				"0 START_PART z\n"
+				"0 FX overlay 0 10s t1\n"
+				"10s END\n");
+
+		// Frames of 100 ms, saved as screenshots in c.dir.
+		ASSERT_TRUE(dsys::render_demo(10, c.dir));
+		ASSERT_EQ(dsys::update_graphics(), 0);
+		std::vector<Rgb> shot;
+		ASSERT_TRUE(load_only_screenshot(c.dir, &shot));
+		auto at = [&](int x, int y) { return shot[y * win_w + x]; };
+		// Quadrant centres and the pixels next to the window's corners and
+		// middle lines: a wrong texture matrix shifts or scales the picture.
+		const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, yellow{255, 255, 0};
+		EXPECT_RGB(at(40, 30), red);
+		EXPECT_RGB(at(120, 30), green);
+		EXPECT_RGB(at(40, 90), blue);
+		EXPECT_RGB(at(120, 90), yellow);
+		EXPECT_RGB(at(1, 1), red);
+		EXPECT_RGB(at(win_w - 2, 1), green);
+		EXPECT_RGB(at(1, win_h - 2), blue);
+		EXPECT_RGB(at(win_w - 2, win_h - 2), yellow);
+		EXPECT_RGB(at(win_w / 2 - 2, win_h / 2 - 2), red);
+		EXPECT_RGB(at(win_w / 2 + 1, win_h / 2 + 1), yellow);
+
+		dsys::end_demo();
+	}
+}
+
+TEST_F(FxTest, ATargetPartThatClearsStillShowsWhenNoPartClearsAfterIt)
+{
+	cmd::destroy_effects();
+	QuadrantPart img;
+	dsys::add_part(&img);
 	write_text("demoscript",
 			"0 SET_RTARGET img t1\n"
+			"0 SET_CLEAR img true\n"
 			"0 START_PART img\n"
-			"0 START_PART z\n"
-			"0 FX overlay 0 10s t1\n"
 			"10s END\n");
-
-	// Frames of 100 ms, saved as screenshots in "frames".
-	ASSERT_TRUE(dsys::render_demo(10, "frames"));
+	ASSERT_TRUE(dsys::render_demo(10, "alone_frames"));
 	ASSERT_EQ(dsys::update_graphics(), 0);
 	std::vector<Rgb> shot;
-	ASSERT_TRUE(load_only_screenshot("frames", &shot));
-	auto at = [&](int x, int y) { return shot[y * win_w + x]; };
-	// Quadrant centres and the pixels next to the window's corners and
-	// middle lines: a wrong texture matrix shifts or scales the picture.
-	const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, yellow{255, 255, 0};
-	EXPECT_RGB(at(40, 30), red);
-	EXPECT_RGB(at(120, 30), green);
-	EXPECT_RGB(at(40, 90), blue);
-	EXPECT_RGB(at(120, 90), yellow);
-	EXPECT_RGB(at(1, 1), red);
-	EXPECT_RGB(at(win_w - 2, 1), green);
-	EXPECT_RGB(at(1, win_h - 2), blue);
-	EXPECT_RGB(at(win_w - 2, win_h - 2), yellow);
-	EXPECT_RGB(at(win_w / 2 - 2, win_h / 2 - 2), red);
-	EXPECT_RGB(at(win_w / 2 + 1, win_h / 2 + 1), yellow);
-
+	ASSERT_TRUE(load_only_screenshot("alone_frames", &shot));
+	EXPECT_RGB(shot[30 * win_w + 40], (Rgb{255, 0, 0}));
+	EXPECT_RGB(shot[90 * win_w + 120], (Rgb{255, 255, 0}));
 	dsys::end_demo();
 }
 

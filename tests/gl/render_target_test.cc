@@ -106,6 +106,46 @@ TEST_F(RenderTargetTest, NestedTargetsEachReceiveTheFrameWhenLeft)
 	EXPECT_EQ(read_texture(&a, GL_TEXTURE_2D).count(green), 64 * 64);
 }
 
+TEST_F(RenderTargetTest, DirectTargetFillsAsACopyWouldAndLeavesTheFrame)
+{
+	// Twice the window each way, as the demo system's full-screen targets.
+	Texture t(256, 256, TEX_DIM_2D), nested(32, 32, TEX_DIM_2D);
+	FramePixels before = read_texture(&t, GL_TEXTURE_2D);
+
+	clear(Color(1, 0, 0));
+	bool direct = set_render_target_direct(&t);
+	EXPECT_EQ(get_render_target(), &t);
+	clear(Color(0, 1, 0));
+	// A target pushed on top starts from what was drawn; drawing under it
+	// reaches the direct target again when it is popped.
+	set_render_target(&nested);
+	EXPECT_EQ(read_frame().count(green), win_w * win_h);
+	draw_scr_quad(Vector2(0, 1 - 8.0f / win_h), Vector2(8.0f / win_w, 1), Color(1, 1, 0));
+	set_render_target(nullptr);
+	EXPECT_EQ(read_texture(&nested, GL_TEXTURE_2D).count(yellow), 8 * 8);
+	set_render_target(nullptr);
+	EXPECT_EQ(get_render_target_depth(), 0);
+
+	FramePixels tp = read_texture(&t, GL_TEXTURE_2D);
+	EXPECT_EQ(tp.count(yellow, 0, 256 - 8, 8, 256), 8 * 8);
+	EXPECT_EQ(tp.count(green, 0, 256 - win_h, win_w, 256) + tp.count(yellow), win_w * win_h);
+	// Beyond the window's size the texture is as it was.
+	int changed = 0;
+	for(int y = 0; y < 256; y++) {
+		for(int x = 0; x < 256; x++) {
+			bool in_window = x < win_w && y >= 256 - win_h;
+			if(!in_window && tp.rgb(x, y) != before.rgb(x, y)) changed++;
+		}
+	}
+	EXPECT_EQ(changed, 0);
+	expect_viewport(0, 0, win_w, win_h);
+	if(direct) {
+		// The frame saw the drawing only while the nested target needed it.
+		FramePixels f = read_frame();
+		EXPECT_EQ(f.count(green) + f.count(yellow), win_w * win_h);
+	}
+}
+
 TEST_F(RenderTargetTest, CubeFaceTargetUsesTheCubeViewport)
 {
 	Texture cube(32, TEX_DIM_CUBE);
