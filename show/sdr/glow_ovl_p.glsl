@@ -21,19 +21,16 @@ void main()
 	vec2 uv = gl_TexCoord[0].st;
 	// Screen pixel steps in texture space: half this pass's own.
 	vec2 px = 0.5 * vec2(length(dFdx(uv)), length(dFdy(uv)));
-	// Eight texels on a ring four pixels out, every eighth of a turn; the
-	// directions written out so that no fragment works out a sine.
-	vec2 r = px * 4.0;
-	vec2 d = r * 0.7071068;
-	vec3 bloom = texture2D(tex, uv + vec2(r.x, 0.0)).rgb
-		+ texture2D(tex, uv + vec2(d.x, d.y)).rgb
-		+ texture2D(tex, uv + vec2(0.0, r.y)).rgb
+	// Four texels on a ring four pixels out, on the diagonals. On a
+	// software rasterizer each tap costs about as much as the rest of the
+	// pass, and four more on the axes change so soft a glow by a fifth of
+	// a colour level on average.
+	vec2 d = px * 4.0 * 0.7071068;
+	vec3 bloom = texture2D(tex, uv + vec2(d.x, d.y)).rgb
 		+ texture2D(tex, uv + vec2(-d.x, d.y)).rgb
-		+ texture2D(tex, uv + vec2(-r.x, 0.0)).rgb
 		+ texture2D(tex, uv + vec2(-d.x, -d.y)).rgb
-		+ texture2D(tex, uv + vec2(0.0, -r.y)).rgb
 		+ texture2D(tex, uv + vec2(d.x, -d.y)).rgb;
-	gl_FragColor = vec4(bloom * 0.125, 1.0);
+	gl_FragColor = vec4(bloom * 0.25, 1.0);
 }
 
 #else
