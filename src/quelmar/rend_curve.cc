@@ -1,7 +1,53 @@
 #include "quelmar/rend_curve.h"
 
+#include <math.h>
+
 #include "quelmar/draw.h"
 #include "quelmar/geom_types.h"
+
+namespace {
+
+// How far a point may lie off the line that replaces it, as a share of the
+// stroke's half-width, and how many lines may become one: a fine curve
+// drawn wide spends most of its lines where it is nearly straight.
+const float thinning_tolerance = 0.05f;
+const int thinning_max_run = 8;
+
+// Distance of p from the line through a and b.
+float distance_from_line(const Vector3 &p, const Vector3 &a, const Vector3 &b)
+{
+	Vector3 ab = b - a;
+	float len_sq = ab.length_sq();
+	if(len_sq <= 0.0f) return (p - a).length();
+	return cross_product(p - a, ab).length() / sqrtf(len_sq);
+}
+
+// Keeps the first and last points of a chain and every point that lies
+// further than tolerance from the line between the last point kept and the
+// next one, with their u; returns how many are left. Within a run the
+// check is against the run's end, so a run is at most max_run lines long
+// and its middle may stray up to twice as far.
+int thin_chain(Vector3 *points, float *u, int count, float tolerance)
+{
+	if(count < 3) return count;
+	int kept = 1;  // points[0] stays
+	int run = 0;
+	for(int k = 1; k < count - 1; k++) {
+		run++;
+		bool straight = run < thinning_max_run &&
+				distance_from_line(points[k], points[kept - 1], points[k + 1]) <= tolerance;
+		if(straight) continue;
+		points[kept] = points[k];
+		u[kept] = u[k];
+		kept++;
+		run = 0;
+	}
+	points[kept] = points[count - 1];
+	u[kept] = u[count - 1];
+	return kept + 1;
+}
+
+}  // namespace
 
 RendCurve::RendCurve(Curve *curve)
 	: curve(curve), width(1.0f), stroke(false), detail(5),
@@ -68,13 +114,18 @@ bool RendCurve::draw_stroke(float start, float end, bool segm, unsigned long tim
 		for(int k = 0; k <= count; k++) {
 			world_points[k] = (func ? func(raw[k]) : raw[k]).transformed(xform);
 		}
+		int points = count + 1;
 		if(segm) {
 			point_u.resize(count + 1);
 			for(int k = 0; k <= count; k++) {
 				point_u[k] = (float)k / count;
 			}
+			// With u running along the range, fewer, longer lines carry
+			// the texture as the short ones did.
+			points = thin_chain(world_points.data(), point_u.data(), points,
+					0.5f * thinning_tolerance * width);
 		}
-		draw_line_chain(world_points.data(), count + 1, segm ? point_u.data() : 0, width, col);
+		draw_line_chain(world_points.data(), points, segm ? point_u.data() : 0, width, col);
 		set_matrix(XFORM_WORLD, xform);
 	}
 

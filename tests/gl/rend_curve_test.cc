@@ -203,6 +203,29 @@ TEST_F(RendCurveTest, RedrawOfTheSameRangeFollowsTheCurve)
 	EXPECT_TRUE(is_white(at(mid, mid)));
 }
 
+// A segment's stroke may merge lines where the curve runs straight, but
+// never across a bend: a zigzag keeps its corners and stays off the
+// straight way between them.
+TEST_F(RendCurveTest, SegmentKeepsTheBendsOfItsCurve)
+{
+	PolyLine zigzag;
+	for(const Vector3 &p : {Vector3(-3, -1, 0), Vector3(-1, 1, 0), Vector3(1, -1, 0), Vector3(3, 1, 0)}) {
+		zigzag.add_control_point(p);
+	}
+	rc.set_curve(&zigzag);
+	ASSERT_TRUE(rc.render_segm(0.0f, 1.0f, 0));
+	grab();
+	// About 14 pixels a unit round the middle of the window.
+	auto lit = [&](float x, float y) { return is_white(at(64 + (int)(14 * x), 64 + (int)(14 * y))); };
+	struct Point {
+		float x, y;
+	};
+	const Point on_curve[] = {{-1, 1}, {1, -1}, {-2, 0}, {0, 0}, {2, 0}, {-2.5f, -0.5f}};
+	const Point off_curve[] = {{0, 1}, {0, -1}, {-2, 1}, {2, -1}};
+	for(const Point &p : on_curve) EXPECT_TRUE(lit(p.x, p.y)) << p.x << ", " << p.y;
+	for(const Point &p : off_curve) EXPECT_FALSE(lit(p.x, p.y)) << p.x << ", " << p.y;
+}
+
 // Records every parameter the stroke evaluates it at.
 class RecordingLine : public PolyLine {
 public:
