@@ -14,14 +14,54 @@ const float stroke_width = 0.7f;
 
 typedef std::vector<Vec2> Path;
 
-// Closed polygon through the corners, with each side split into `steps`
-// pieces so the ribbon's u grows evenly.
-Path polygon(const std::vector<Vec2> &corners, int steps)
+// How far a smooth stroke may stray from the curve it follows: a twentieth
+// of its width, a fraction of a pixel however near the credits bring it.
+const float path_tolerance = 0.05f * stroke_width;
+
+float distance_from_chord(const Vec2 &p, const Vec2 &a, const Vec2 &b)
 {
+	Vec2 ab = b - a, ap = p - a;
+	float len = length(ab);
+	if(len <= 0) return length(ap);
+	return fabsf(ab.x * ap.y - ab.y * ap.x) / len;
+}
+
+// The points of a finely sampled smooth path that are needed to draw it:
+// each run of points that all lie within tolerance of the straight line
+// between its ends becomes that line. Every triangle costs the credits
+// time on a software rasterizer, and most of a gentle curve's are spent
+// where it hardly bends. u still runs by length along what is left.
+Path thinned(const Path &p, float tolerance)
+{
+	if(p.size() < 3) return p;
+	Path out(1, p[0]);
+	size_t from = 0;
+	for(size_t to = 2; to < p.size(); to++) {
+		bool straight = true;
+		for(size_t k = from + 1; k < to && straight; k++) {
+			straight = distance_from_chord(p[k], p[from], p[to]) <= tolerance;
+		}
+		if(!straight) {
+			from = to - 1;
+			out.push_back(p[from]);
+		}
+	}
+	out.push_back(p.back());
+	return out;
+}
+
+// Closed polygon through the corners. Each side is one long piece between
+// two short ones at its ends, so that the ribbon keeps its full width along
+// the side and turns only in the short pieces; u grows by length, evenly.
+Path polygon(const std::vector<Vec2> &corners)
+{
+	const float turn = 1.0f / 16;  // of a side, at each end
 	Path p;
 	for(size_t i = 0; i < corners.size(); i++) {
 		const Vec2 &a = corners[i], &b = corners[(i + 1) % corners.size()];
-		for(int k = 0; k < steps; k++) p.push_back(a + (b - a) * ((float)k / steps));
+		p.push_back(a);
+		p.push_back(a + (b - a) * turn);
+		p.push_back(a + (b - a) * (1 - turn));
 	}
 	p.push_back(corners[0]);
 	return p;
@@ -43,7 +83,7 @@ MeshData square_motif()
 			float a = turn + c * pi / 2;
 			corners.push_back(Vec2(cosf(a), sinf(a)) * r);
 		}
-		mesh_append(&m, make_ribbon(polygon(corners, 8), stroke_width, 0));
+		mesh_append(&m, make_ribbon(polygon(corners), stroke_width, 0));
 		if(k % 2) half *= 0.5f;
 	}
 	for(int c = 0; c < 4; c++) {
@@ -54,7 +94,7 @@ MeshData square_motif()
 			float b = pi / 4 + k * pi / 2;
 			corners.push_back(centre + Vec2(cosf(b), sinf(b)) * (3 * 1.41421356f));
 		}
-		mesh_append(&m, make_ribbon(polygon(corners, 4), stroke_width, 0));
+		mesh_append(&m, make_ribbon(polygon(corners), stroke_width, 0));
 	}
 	return m;
 }
@@ -72,7 +112,7 @@ MeshData spiral()
 			float r = 1.5f + 19 * t;
 			p.push_back(Vec2(cosf(a), sinf(a)) * r);
 		}
-		mesh_append(&m, make_ribbon(p, stroke_width, 0));
+		mesh_append(&m, make_ribbon(thinned(p, path_tolerance), stroke_width, 0));
 	}
 	return m;
 }
@@ -91,8 +131,8 @@ MeshData flower()
 	}
 	petals.back() = petals.front();
 	ring.back() = ring.front();
-	mesh_append(&m, make_ribbon(petals, stroke_width, 0));
-	mesh_append(&m, make_ribbon(ring, stroke_width, 0));
+	mesh_append(&m, make_ribbon(thinned(petals, path_tolerance), stroke_width, 0));
+	mesh_append(&m, make_ribbon(thinned(ring, path_tolerance), stroke_width, 0));
 	for(int k = 0; k < 5; k++) {
 		float a = 2 * pi * k / 5;
 		Path vein;
@@ -103,7 +143,7 @@ MeshData flower()
 			float b = a + 0.25f * t * t;
 			vein.push_back(Vec2(cosf(b), sinf(b)) * r);
 		}
-		mesh_append(&m, make_ribbon(vein, stroke_width, 0));
+		mesh_append(&m, make_ribbon(thinned(vein, path_tolerance), stroke_width, 0));
 	}
 	return m;
 }
