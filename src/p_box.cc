@@ -36,7 +36,6 @@ struct Blob {
 };
 
 Blob blob[source_count];
-MetaSource sources[source_count];  // this frame's, as the field reads them
 float fousk;          // the walls' weight this frame, read by eval_func
 ScalarField *sf;
 GfxProg *gfx_prog;    // lives for the whole run, like its shaders
@@ -66,43 +65,14 @@ float metaball_field(const Vector3 &p, const MetaSource *src, int count, float w
 	return f;
 }
 
-Vector3 metaball_gradient(const Vector3 &p, const MetaSource *src, int count, float walls)
-{
-	Vector3 g(0.0f, 0.0f, 0.0f);
-	for(int i = 0; i < count; i++) {
-		Vector3 r = p - src[i].pos;
-		float r2 = r.length_sq();
-		g -= r * (2.0f * src[i].energy / (r2 * r2));
-	}
-	if(walls > 0.0f) {
-		const float d = BOX_WALL_DIST;
-		auto wall = [d](float x) {
-			float a = x - d, b = x + d;
-			return -2.0f / (a * a * a) - 2.0f / (b * b * b);
-		};
-		g += Vector3(wall(p.x), wall(p.y), wall(p.z)) * walls;
-	}
-	return g;
-}
-
 float eval_func(const Vector3 &p, float)
 {
-	return metaball_field(p, sources, source_count, fousk);
+	MetaSource src[source_count];
+	for(int i = 0; i < source_count; i++) {
+		src[i] = blob[i].src;
+	}
+	return metaball_field(p, src, source_count, fousk);
 }
-
-namespace {
-
-// The surface's normal from the field's exact gradient: one evaluation a
-// vertex instead of the six of central differences.
-Vector3 eval_normal(const Vector3 &p, float)
-{
-	Vector3 g = metaball_gradient(p, sources, source_count, fousk);
-	float len = g.length();
-	if(!(len > 0.0f) || !isfinite(len)) return Vector3(0.0f, 0.0f, 0.0f);
-	return g / len;
-}
-
-}  // namespace
 
 float box_pulse(float s)
 {
@@ -176,7 +146,6 @@ BoxPart::BoxPart()
 	sf = new ScalarField(grid_dim, Vector3(-grid_half, -grid_half, -grid_half),
 			Vector3(grid_half, grid_half, grid_half));
 	sf->set_evaluator(eval_func);
-	sf->set_normal_evaluator(eval_normal);
 
 	unsigned int ps = get_shader(pixel_shader_file, SHADER_KIND_PIXEL);
 	unsigned int vs = get_shader(vertex_shader_file, SHADER_KIND_VERTEX);
@@ -228,7 +197,6 @@ void BoxPart::draw_part()
 	float k = box_path_scale(fousk);
 	for(int i = 0; i < source_count; i++) {
 		blob[i].src.pos = blob[i].obj->get_position(time) * k;
-		sources[i] = blob[i].src;
 	}
 
 	TriMesh *mesh = blobj->get_mesh_ptr();

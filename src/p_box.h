@@ -37,8 +37,6 @@ struct MetaSource {
 // The field of count sources and six inverse-square walls at ±6.75 on each
 // axis, the walls weighted by walls (0 to 1).
 float metaball_field(const Vector3 &p, const MetaSource *src, int count, float walls);
-// Its gradient, exactly.
-Vector3 metaball_gradient(const Vector3 &p, const MetaSource *src, int count, float walls);
 
 const float BOX_WALL_DIST = 6.75f;  // the walls, just outside the grid's ±5.65
 

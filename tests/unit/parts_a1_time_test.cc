@@ -75,35 +75,6 @@ TEST(BoxTime, OutlineWidthSwingsWithThePulse)
 	}
 }
 
-// The blob's normals come from the exact gradient: it must agree with the
-// field's own slope, sources and walls alike.
-TEST(BoxField, GradientIsTheFieldsSlope)
-{
-	const MetaSource src[2] = {
-		{Vector3(1, 0.5f, 0), 1.6f},
-		{Vector3(-2, 0, 1), 1.3f},
-	};
-	const Vector3 points[] = {Vector3(0, 0, 0), Vector3(3, -1, 2), Vector3(-5, 4, -4.5f),
-		Vector3(5.5f, 5.5f, -5.5f)};
-	const float h = 1e-3f;
-	for(float walls : {0.0f, 0.4f, 1.0f}) {
-		for(const Vector3 &p : points) {
-			auto f = [&](const Vector3 &q) { return (double)metaball_field(q, src, 2, walls); };
-			Vector3 g = metaball_gradient(p, src, 2, walls);
-			double slope[3] = {
-				(f(p + Vector3(h, 0, 0)) - f(p - Vector3(h, 0, 0))) / (2 * h),
-				(f(p + Vector3(0, h, 0)) - f(p - Vector3(0, h, 0))) / (2 * h),
-				(f(p + Vector3(0, 0, h)) - f(p - Vector3(0, 0, h))) / (2 * h),
-			};
-			const float got[3] = {g.x, g.y, g.z};
-			for(int i = 0; i < 3; i++) {
-				EXPECT_NEAR(got[i], slope[i], 2e-3 + 1e-2 * fabs(slope[i]))
-						<< "walls " << walls << " at " << p.x << ", " << p.y << ", " << p.z << " axis " << i;
-			}
-		}
-	}
-}
-
 TEST(BoxField, SourcesAreInverseSquareAndWallsSitOutsideTheGrid)
 {
 	const MetaSource src[2] = {
