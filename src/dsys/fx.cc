@@ -323,7 +323,9 @@ void FxOverlay::apply(unsigned long t)
 	bool two_pass = shader && half_shader && tex && gp;
 	if(two_pass) apply_half_size_pass(bounded ? area : 0);
 	if(bounded) scissor_to(area);
-	bool texel_for_pixel = rt_index(tex) >= 0 && rt_index(tex) < 2;
+	// Targets 0 and 1 hold the whole frame.
+	int rt = rt_index(tex);
+	bool texel_for_pixel = rt == 0 || rt == 1;
 	if(texel_for_pixel) set_filtering(tex, GL_NEAREST);
 	overlay(tex, Vector2(0, 0), Vector2(1, 1), Color(1, 1, 1, 1), shader, true);
 	if(texel_for_pixel) set_filtering(tex, GL_LINEAR);

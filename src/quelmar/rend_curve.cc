@@ -121,7 +121,8 @@ bool RendCurve::draw_stroke(float start, float end, bool segm, unsigned long tim
 				point_u[k] = (float)k / count;
 			}
 			// With u running along the range, fewer, longer lines carry
-			// the texture as the short ones did.
+			// the texture as the short ones did. Checked at half the
+			// tolerance, since a run's middle may stray twice as far.
 			points = thin_chain(world_points.data(), point_u.data(), points,
 					0.5f * thinning_tolerance * width);
 		}
