@@ -9,6 +9,7 @@
 #include <math.h>
 
 #include "math/vector.h"
+#include "p_box.h"
 #include "quelmar/scalar_field.h"
 #include "quelmar/trimesh.h"
 
@@ -29,21 +30,19 @@ const Source sources[4] = {
 	{1.4f, {3.1f, 2.4f, 3.0f}, {1, 3, 2}, {4.0f, 2.7f, 5.1f}}
 };
 
-Vector3 blob_pos[4];
-float blob_energy[4];
+MetaSource blob[4];
+MetaSources4 packed_blob;
 float walls;   // weight of the wall terms, 0 to 1
 
-float blob_field(const Vector3 &p, float)
+// The box part's field, summed a term at a time or four at a time.
+float plain_field(const Vector3 &p, float)
 {
-	float sum = 0.0f;
-	for(int i = 0; i < 4; i++) {
-		sum += blob_energy[i] / (p - blob_pos[i]).length_sq();
-	}
-	float dx0 = p.x - 6.75f, dx1 = p.x + 6.75f;
-	float dy0 = p.y - 6.75f, dy1 = p.y + 6.75f;
-	float dz0 = p.z - 6.75f, dz1 = p.z + 6.75f;
-	return sum + walls * (1.0f / (dx0 * dx0) + 1.0f / (dx1 * dx1) + 1.0f / (dy0 * dy0) +
-			1.0f / (dy1 * dy1) + 1.0f / (dz0 * dz0) + 1.0f / (dz1 * dz1));
+	return metaball_field(p, blob, 4, walls);
+}
+
+float packed_field(const Vector3 &p, float)
+{
+	return metaball_field4(p, packed_blob, walls);
 }
 
 // The sources at a point of their 20-second loop; the blob shrinks to 80 %
@@ -55,20 +54,22 @@ void place_sources(float sec, float wall_weight)
 	float t = 6.2831853f * sec / 20.0f;
 	for(int i = 0; i < 4; i++) {
 		const Source &s = sources[i];
-		blob_energy[i] = s.energy;
-		blob_pos[i] = Vector3(s.amp[0] * sinf(s.freq[0] * t + s.phase[0]),
+		blob[i].energy = s.energy;
+		blob[i].pos = Vector3(s.amp[0] * sinf(s.freq[0] * t + s.phase[0]),
 				s.amp[1] * sinf(s.freq[1] * t + s.phase[1]),
 				s.amp[2] * sinf(s.freq[2] * t + s.phase[2])) * k;
 	}
+	packed_blob = pack_sources(blob);
 }
 
-// Arguments: grid dimension, walls on (1) or off (0).
+// Arguments: grid dimension, walls on (1) or off (0), the field summed
+// four terms at a time (1, as the part does) or one at a time (0).
 void BM_MetaballBox(benchmark::State &state)
 {
 	unsigned int dim = (unsigned int)state.range(0);
 	float wall_weight = (float)state.range(1);
 	ScalarField field(dim, Vector3(-5.65f, -5.65f, -5.65f), Vector3(5.65f, 5.65f, 5.65f));
-	field.set_evaluator(blob_field);
+	field.set_evaluator(state.range(2) ? packed_field : plain_field);
 	TriMesh mesh;
 
 	float sec = 0.0f;
@@ -87,8 +88,9 @@ void BM_MetaballBox(benchmark::State &state)
 	state.counters["triangles"] = tris / n;
 }
 BENCHMARK(BM_MetaballBox)
-	->ArgNames({"dim", "walls"})
-	->Args({24, 1})->Args({24, 0})->Args({64, 1})->Args({64, 0})
+	->ArgNames({"dim", "walls", "packed"})
+	->Args({24, 1, 1})->Args({24, 1, 0})->Args({24, 0, 1})->Args({24, 0, 0})
+	->Args({64, 1, 1})->Args({64, 0, 1})
 	->Unit(benchmark::kMillisecond);
 
 }  // namespace

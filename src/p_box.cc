@@ -1,5 +1,9 @@
 #include "p_box.h"
 
+#ifdef __SSE__
+#include <xmmintrin.h>
+#endif
+
 #include <math.h>
 #include <stdlib.h>
 
@@ -25,7 +29,7 @@ const char *const vertex_shader_file = "sdr/phong_v.glsl";
 const char *const pixel_shader_file = "sdr/phong_p.glsl";
 const char *const palette_file = "data/img/cont_cel_pal.png";
 
-const int source_count = 4;
+const int source_count = 4;  // metaball_field4 packs exactly four
 const float threshold = 0.8f;
 const float grid_half = 5.65f;
 const int grid_dim = 24;
@@ -37,6 +41,7 @@ struct Blob {
 
 Blob blob[source_count];
 float fousk;          // the walls' weight this frame, read by eval_func
+MetaSources4 packed_sources;  // the sources this frame, read by eval_func
 ScalarField *sf;
 GfxProg *gfx_prog;    // lives for the whole run, like its shaders
 Object *blobj;        // owned by the scene
@@ -65,13 +70,62 @@ float metaball_field(const Vector3 &p, const MetaSource *src, int count, float w
 	return f;
 }
 
+MetaSources4 pack_sources(const MetaSource *src)
+{
+	MetaSources4 packed;
+	for(int i = 0; i < 4; i++) {
+		packed.x[i] = src[i].pos.x;
+		packed.y[i] = src[i].pos.y;
+		packed.z[i] = src[i].pos.z;
+		packed.energy[i] = src[i].energy;
+	}
+	return packed;
+}
+
+// Every term is formed by the same operations as in metaball_field, and
+// the terms are added in its order, so the sums agree bit for bit; only
+// the divisions run side by side.
+float metaball_field4(const Vector3 &p, const MetaSources4 &src, float walls)
+{
+#ifndef __SSE__
+	MetaSource unpacked[4];
+	for(int i = 0; i < 4; i++) {
+		unpacked[i].pos = Vector3(src.x[i], src.y[i], src.z[i]);
+		unpacked[i].energy = src.energy[i];
+	}
+	return metaball_field(p, unpacked, 4, walls);
+#else
+	alignas(16) float term[4];
+	__m128 dx = _mm_sub_ps(_mm_set1_ps(p.x), _mm_load_ps(src.x));
+	__m128 dy = _mm_sub_ps(_mm_set1_ps(p.y), _mm_load_ps(src.y));
+	__m128 dz = _mm_sub_ps(_mm_set1_ps(p.z), _mm_load_ps(src.z));
+	__m128 dist_sq = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+	_mm_store_ps(term, _mm_div_ps(_mm_load_ps(src.energy), dist_sq));
+	float f = 0.0f;
+	for(int i = 0; i < 4; i++) {
+		f += term[i];
+	}
+
+	if(walls > 0.0f) {
+		const float d = BOX_WALL_DIST;
+		alignas(16) float wall[8];
+		__m128 xy = _mm_setr_ps(p.x - d, p.x + d, p.y - d, p.y + d);
+		__m128 zz = _mm_setr_ps(p.z - d, p.z + d, 1.0f, 1.0f);
+		__m128 one = _mm_set1_ps(1.0f);
+		_mm_store_ps(wall, _mm_div_ps(one, _mm_mul_ps(xy, xy)));
+		_mm_store_ps(wall + 4, _mm_div_ps(one, _mm_mul_ps(zz, zz)));
+		float wx = wall[0] + wall[1];
+		float wy = wall[2] + wall[3];
+		float wz = wall[4] + wall[5];
+		f += walls * (wx + wy + wz);
+	}
+	return f;
+#endif
+}
+
 float eval_func(const Vector3 &p, float)
 {
-	MetaSource src[source_count];
-	for(int i = 0; i < source_count; i++) {
-		src[i] = blob[i].src;
-	}
-	return metaball_field(p, src, source_count, fousk);
+	return metaball_field4(p, packed_sources, fousk);
 }
 
 float box_pulse(float s)
@@ -195,9 +249,12 @@ void BoxPart::draw_part()
 
 	fousk = box_wall_weight(s);
 	float k = box_path_scale(fousk);
+	MetaSource src[source_count];
 	for(int i = 0; i < source_count; i++) {
 		blob[i].src.pos = blob[i].obj->get_position(time) * k;
+		src[i] = blob[i].src;
 	}
+	packed_sources = pack_sources(src);
 
 	TriMesh *mesh = blobj->get_mesh_ptr();
 	sf->triangulate(mesh, threshold, 0.75f * s, true);

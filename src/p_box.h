@@ -40,6 +40,20 @@ float metaball_field(const Vector3 &p, const MetaSource *src, int count, float w
 
 const float BOX_WALL_DIST = 6.75f;  // the walls, just outside the grid's ±5.65
 
+// Four sources laid out a coordinate at a time, for metaball_field4.
+struct MetaSources4 {
+	alignas(16) float x[4];
+	alignas(16) float y[4];
+	alignas(16) float z[4];
+	alignas(16) float energy[4];
+};
+
+MetaSources4 pack_sources(const MetaSource *src);
+
+// metaball_field of four sources, to the last bit, computed four terms at
+// a time: the field is evaluated some forty thousand times a frame.
+float metaball_field4(const Vector3 &p, const MetaSources4 &src, float walls);
+
 // The blob's behaviour as functions of the part's time s in seconds.
 
 // 0.5 + 0.5 sin(s / 2): drives the shader's "foo" and the outline.

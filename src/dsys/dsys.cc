@@ -480,8 +480,14 @@ void draw_frame(unsigned long t, bool effects)
 {
 	for(int i = 0; i < 4; i++) set_target_drawn_area(i, 0);
 	time_override = (long)t;
-	clear(Color(0, 0, 0, 1));
-	clear_zbuffer_stencil(1.0, 0);
+	// A first part that clears covers the frame before anything is drawn on
+	// it: it clears the frame itself, or it draws straight into its target
+	// and a later part clears the frame (Part::pre_draw). A software
+	// renderer would otherwise clear every pixel twice.
+	if(running.empty() || !running.begin()->second->get_clear()) {
+		clear(Color(0, 0, 0, 1));
+		clear_zbuffer_stencil(1.0, 0);
+	}
 	update_running_parts();
 	if(effects) apply_image_fx(t);
 	time_override = -1;

@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include <vector>
+
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -69,12 +71,13 @@ void tri_to_index_array(GeometryArray<unsigned int> *index_array,
 
 	unsigned long tcount = triangle_array.get_count();
 	const Triangle *tris = triangle_array.get_data();
-	unsigned int *indices = new unsigned int[tcount * 3];
+	// Kept between calls: a mesh rebuilt every frame allocates nothing here.
+	static std::vector<unsigned int> indices;
+	indices.resize(tcount * 3 + 1);
 	for(unsigned long i = 0; i < tcount; i++) {
 		indices[i * 3] = tris[i].v[0];
 		indices[i * 3 + 1] = tris[i].v[1];
 		indices[i * 3 + 2] = tris[i].v[2];
 	}
-	index_array->set_data(indices, tcount * 3);
-	delete [] indices;
+	index_array->set_data(indices.data(), tcount * 3);
 }

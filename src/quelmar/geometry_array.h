@@ -52,9 +52,10 @@ public:
 	GeometryArray &operator=(const GeometryArray &ga);
 	~GeometryArray();
 
-	// Copies n elements from src: storage is reused when n equals the count
-	// and reallocated otherwise; a static array is uploaded at once. A null
-	// src changes nothing.
+	// Copies n elements from src: storage is reused while it has room for n
+	// and reallocated otherwise, so an array refilled every frame with
+	// varying counts stops allocating once it has grown; a static array is
+	// uploaded at once. A null src changes nothing.
 	void set_data(const T *src, unsigned long n);
 
 	// Uploads the elements into the buffer object of a static array (making
@@ -79,6 +80,7 @@ private:
 
 	T *data;                             // owned, null when empty
 	unsigned long count;
+	unsigned long capacity;              // elements data has room for
 	bool dynamic;
 	mutable unsigned int buffer_object;  // 0 if none
 	mutable bool vbo_in_sync;            // the buffer holds the current elements
@@ -95,7 +97,7 @@ void tri_to_index_array(GeometryArray<unsigned int> *index_array,
 
 template <class T>
 GeometryArray<T>::GeometryArray(bool dynamic)
-	: data(0), count(0), dynamic(dynamic || !vertex_buffers_available()),
+	: data(0), count(0), capacity(0), dynamic(dynamic || !vertex_buffers_available()),
 	buffer_object(0), vbo_in_sync(false)
 {
 }
@@ -145,6 +147,7 @@ void GeometryArray<T>::release_data()
 	delete [] data;
 	data = 0;
 	count = 0;
+	capacity = 0;
 	vbo_in_sync = false;
 }
 
@@ -154,12 +157,17 @@ void GeometryArray<T>::set_data(const T *src, unsigned long n)
 	if(!src) return;
 
 	unsigned long old_count = count;
-	if(!data || n != count) {
+	if(!data || n > capacity) {
+		// An array that grows again gets some room to spare, so that one
+		// growing a little every frame is not reallocated every frame.
+		unsigned long room = n;
+		if(data && n < capacity + capacity / 2) room = capacity + capacity / 2;
 		// The old storage goes only after the copy: src may point into it.
-		T *new_data = new T[n];
+		T *new_data = new T[room];
 		if(n) memcpy((void*)new_data, (const void*)src, n * sizeof(T));
 		delete [] data;
 		data = new_data;
+		capacity = room;
 	} else if(src != data && n) {
 		memmove((void*)data, (const void*)src, n * sizeof(T));
 	}

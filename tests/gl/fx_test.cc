@@ -350,6 +350,61 @@ TEST_F(FxTest, ATargetPartThatClearsStillShowsWhenNoPartClearsAfterIt)
 	dsys::end_demo();
 }
 
+// Paints the top left sixteenth of the frame red.
+class DotPart : public dsys::Part {
+public:
+	DotPart() : Part("dot") {}
+
+protected:
+	void draw_part() override { dsys::overlay(0, Vector2(0, 0), Vector2(0.25f, 0.25f), Color(1, 0, 0, 1)); }
+};
+
+// Draws nothing: with clearing on, it only clears.
+class BlankPart : public dsys::Part {
+public:
+	BlankPart() : Part("zz") {}
+
+protected:
+	void draw_part() override {}
+};
+
+// Nothing of the frame before shows through, whether the frame is cleared
+// before the parts or, when the first part clears, by the parts
+// themselves.
+TEST_F(FxTest, EveryFrameStartsBlackWhateverItsFirstPartDoes)
+{
+	cmd::destroy_effects();
+	DotPart dot;
+	BlankPart blank;
+	dsys::add_part(&dot);
+	dsys::add_part(&blank);
+	const Rgb red{255, 0, 0}, black{0, 0, 0};
+	const struct {
+		const char *name, *script;
+		bool dot_shows;
+	} cases[] = {
+		{"the first part draws without clearing", "0 START_PART dot\n", true},
+		{"the first part clears", "0 SET_CLEAR dot true\n0 START_PART dot\n", true},
+		{"the first part clears into its target and the next clears the frame",
+			"0 SET_RTARGET dot t1\n0 SET_CLEAR dot true\n0 SET_CLEAR zz true\n"
+			"0 START_PART dot\n0 START_PART zz\n", false},
+	};
+	for(const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		dot.set_clear(false);
+		dot.set_target(dsys::RT_FB);
+		blank.set_clear(false);
+		write_text("demoscript", (std::string(c.script) + "10s END\n").c_str());
+		ASSERT_TRUE(dsys::start_demo());
+		ASSERT_TRUE(dsys::seek_demo(100));
+		background(Color(1, 1, 1, 1));  // the frame before
+		dsys::draw_frame(100, true);
+		EXPECT_RGB(pixel(10, 10), c.dot_shows ? red : black);
+		EXPECT_RGB(pixel(win_w - 10, win_h - 10), black);
+		dsys::end_demo();
+	}
+}
+
 // The first pass draws the render target's picture at half size; the
 // second covers the right half of the screen with that picture, read
 // through half_size, and leaves the left half as the frame had it.

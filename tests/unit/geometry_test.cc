@@ -141,7 +141,9 @@ TEST(GeometryArrayTest, CopiesOwnTheirElements)
 	EXPECT_EQ(c.get_data(), nullptr);
 }
 
-TEST(GeometryArrayTest, SetDataReusesStorageOnlyForTheSameCount)
+// A mesh rebuilt every frame refills its arrays with varying counts: the
+// storage stays while it has room, and the elements are always the new ones.
+TEST(GeometryArrayTest, SetDataReusesStorageWhileItHasRoom)
 {
 	std::vector<Vertex> three = make_vertices(3), five = make_vertices(5);
 	GeometryArray<Vertex> ga(three.data(), 3);
@@ -159,6 +161,17 @@ TEST(GeometryArrayTest, SetDataReusesStorageOnlyForTheSameCount)
 	ga.set_data(five.data(), 5);
 	EXPECT_EQ(ga.get_count(), 5u);
 	EXPECT_EQ(ga.get_data()[4].pos.x, 4.0f);
+	storage = ga.get_data();
+
+	// Fewer, then as many again: no new storage.
+	ga.set_data(three.data(), 2);
+	EXPECT_EQ(ga.get_count(), 2u);
+	EXPECT_EQ(ga.get_data(), storage);
+	EXPECT_EQ(ga.get_data()[0].pos.y, 9.0f);
+	ga.set_data(five.data(), 5);
+	EXPECT_EQ(ga.get_data(), storage);
+	EXPECT_EQ(ga.get_data()[0].pos.y, 0.0f);
+	EXPECT_EQ(ga.get_data()[4].pos.x, 4.0f);
 
 	// Copying from its own elements, shrinking and in place.
 	ga.set_data(ga.get_data() + 2, 3);
@@ -167,6 +180,13 @@ TEST(GeometryArrayTest, SetDataReusesStorageOnlyForTheSameCount)
 	EXPECT_EQ(ga.get_data()[2].pos.x, 4.0f);
 	ga.set_data(ga.get_data(), 3);
 	EXPECT_EQ(ga.get_data()[1].pos.x, 3.0f);
+
+	// Past its room: new storage with all of the new elements.
+	std::vector<Vertex> many = make_vertices(100);
+	ga.set_data(many.data(), 100);
+	EXPECT_EQ(ga.get_count(), 100u);
+	EXPECT_EQ(ga.get_data()[0].pos.x, 0.0f);
+	EXPECT_EQ(ga.get_data()[99].pos.x, 99.0f);
 }
 
 TEST(GeometryArrayTest, IndexArrayFromTriangles)

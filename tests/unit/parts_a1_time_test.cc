@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <string.h>
 
 #include "p_box.h"
 #include "p_plat.h"
@@ -72,6 +73,36 @@ TEST(BoxTime, OutlineWidthSwingsWithThePulse)
 		EXPECT_GE(w, 0.0f) << s;
 		EXPECT_LE(w, 8.0f) << s;
 		EXPECT_NEAR(box_outline_width(s + period), w, 1e-3f) << s;
+	}
+}
+
+// The packed evaluation the part installs must give the very same floats
+// as the plain sum: the surface and its normals are made from them.
+TEST(BoxField, PackedFieldAgreesToTheLastBit)
+{
+	const MetaSource src[4] = {
+		{Vector3(1.1f, -0.3f, 2.0f), 1.6f},
+		{Vector3(-2.4f, 0.7f, -0.9f), 1.3f},
+		{Vector3(0.2f, 2.9f, -1.7f), 1.8f},
+		{Vector3(-0.6f, -2.2f, 0.4f), 1.4f},
+	};
+	MetaSources4 packed = pack_sources(src);
+	unsigned int seed = 12345;
+	auto coord = [&seed]() {
+		seed = seed * 1103515245u + 12345u;
+		return ((seed >> 8) & 0xffff) / 65535.0f * 11.3f - 5.65f;
+	};
+	for(float walls : {0.0f, 0.37f, 1.0f}) {
+		for(int i = 0; i < 20000; i++) {
+			Vector3 p(coord(), coord(), coord());
+			// Every hundredth point right on a source: both give infinity.
+			if(i % 100 == 0) p = src[i / 100 % 4].pos;
+			float plain = metaball_field(p, src, 4, walls);
+			float fast = metaball_field4(p, packed, walls);
+			ASSERT_EQ(memcmp(&plain, &fast, sizeof plain), 0)
+					<< "at " << p.x << ", " << p.y << ", " << p.z << " walls " << walls
+					<< ": " << plain << " against " << fast;
+		}
 	}
 }
 
