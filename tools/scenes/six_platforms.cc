@@ -72,6 +72,12 @@ Vec3 tour_point(int frame)
 	return ring_point(angle, ring_radius, y);
 }
 
+// Where the foot of brazier i's bowl stands.
+Vec3 brazier_foot(int i)
+{
+	return ring_point(plat_angle(i), brazier_radius, plat_top[i] + pillar_height);
+}
+
 void add_platforms(Scene3ds *scene)
 {
 	for(int i = 0; i < 6; i++) {
@@ -92,16 +98,25 @@ void add_platforms(Scene3ds *scene)
 		mesh_jitter(&rock, 3.5f, -1, 100 + i);
 		scene->add_object(name, rock, "rock", std::vector<ObjectKey>(), centre);
 
-		// Two standing stones at opposite corners of the platform's hexagon.
+		// Two standing stones at opposite corners of the platform's hexagon,
+		// and the pillar the brazier stands on, in one object: a software
+		// renderer pays for each draw about as much as for a hundred small
+		// triangles.
+		MeshData columns;
 		for(int k = 0; k < 2; k++) {
-			snprintf(name, sizeof name, "stone%d%c", i + 1, 'a' + k);
 			float corner = (k * 3 + i % 3) * pi / 3;
 			float h = 26 + 8 * ((i + k) % 3);
 			MeshData stone = make_frustum_wall(4, 0, 4.5f, h, 2.5f, false, 1);
 			mesh_append(&stone, make_frustum_wall(4, h, 2.5f, h + 5, 0, false, 1));
-			Vec3 spot = centre + Vec3(sinf(corner), 0, cosf(corner)) * (plat_radius * 0.72f);
-			scene->add_object(name, stone, "column", std::vector<ObjectKey>(), spot);
+			mesh_translate(&stone, Vec3(sinf(corner), 0, cosf(corner)) * (plat_radius * 0.72f));
+			mesh_append(&columns, stone);
 		}
+		Vec3 foot = brazier_foot(i);
+		MeshData pillar = make_frustum_wall(6, 0, 4, pillar_height, 3, false, 1);
+		mesh_translate(&pillar, Vec3(foot.x, plat_top[i], foot.z) - centre);
+		mesh_append(&columns, pillar);
+		snprintf(name, sizeof name, "columns%d", i + 1);
+		scene->add_object(name, columns, "column", std::vector<ObjectKey>(), centre);
 	}
 }
 
@@ -117,21 +132,11 @@ MeshData make_bowl()
 	return bowl;
 }
 
-// Where the foot of brazier i's bowl stands.
-Vec3 brazier_foot(int i)
-{
-	return ring_point(plat_angle(i), brazier_radius, plat_top[i] + pillar_height);
-}
-
 void add_braziers(Scene3ds *scene)
 {
 	for(int i = 0; i < 6; i++) {
 		char name[16];
 		Vec3 foot = brazier_foot(i);
-		Vec3 base(foot.x, plat_top[i], foot.z);
-		snprintf(name, sizeof name, "pillar%d", i + 1);
-		MeshData pillar = make_frustum_wall(6, 0, 4, pillar_height, 3, false, 1);
-		scene->add_object(name, pillar, "column", std::vector<ObjectKey>(), base);
 		snprintf(name, sizeof name, "brazier%d", i + 1);
 		scene->add_object(name, make_bowl(), "bronze", std::vector<ObjectKey>(), foot);
 		snprintf(name, sizeof name, "coals%d", i + 1);
