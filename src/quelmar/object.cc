@@ -81,9 +81,13 @@ Vector3 any_perpendicular(const Vector3 &n)
 void draw_line_list(const std::vector<Vertex> &verts)
 {
 	if(verts.empty()) return;
+	// Kept between calls, like the caller's list: an outline drawn every
+	// frame allocates nothing once they have grown.
+	static GeometryArray<Vertex> batch(true);
+	batch.set_data(verts.data(), verts.size());
 	PrimitiveType prev = get_primitive_type();
 	set_primitive_type(LINE_LIST);
-	draw(GeometryArray<Vertex>(verts.data(), verts.size(), true));
+	draw(batch);
 	set_primitive_type(prev);
 }
 
@@ -507,8 +511,8 @@ void Object::draw_highlight()
 	const Vertex *verts = mesh.get_vertex_array()->get_data();
 	const Color &col = render_params.highlight_color;
 
-	std::vector<Vertex> lines;
-	lines.reserve(edges->size() * 2);
+	static std::vector<Vertex> lines;
+	lines.clear();
 	for(size_t i = 0; i < edges->size(); i++) {
 		lines.push_back(Vertex(verts[(*edges)[i].vertices[0]].pos, 0, 0, col));
 		lines.push_back(Vertex(verts[(*edges)[i].vertices[1]].pos, 0, 0, col));
