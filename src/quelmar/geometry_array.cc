@@ -72,6 +72,8 @@ void tri_to_index_array(GeometryArray<unsigned int> *index_array,
 	unsigned long tcount = triangle_array.get_count();
 	const Triangle *tris = triangle_array.get_data();
 	// Kept between calls: a mesh rebuilt every frame allocates nothing here.
+	// One spare entry keeps data() non-null for no triangles, which
+	// set_data would otherwise take as "leave unchanged".
 	static std::vector<unsigned int> indices;
 	indices.resize(tcount * 3 + 1);
 	for(unsigned long i = 0; i < tcount; i++) {
