@@ -54,28 +54,12 @@ DesignInstance des[CREDITS_DESIGNS];
 const char *const dmodel_name[CREDITS_DESIGN_MODELS] = {"des_sq", "des_sp", "des_fl"};
 Object *dmodel[CREDITS_DESIGN_MODELS];  // taken out of the scene: owned here
 
-// Each design model cut into bands (credits_design_bands), each band a copy
-// of the model holding only its triangles: a design drawn up to compl
-// draws only the bands that begin before compl, since the program discards
-// every fragment beyond it. The designs are drawn additively, so the sums
-// come out the same band by band.
-const int design_bands = 4;
-struct DesignBand {
-	Object *obj;    // owned
-	float first_u;
-};
-std::vector<DesignBand> bands[CREDITS_DESIGN_MODELS];
-
-std::vector<DesignBand> cut_into_bands(const Object *model)
-{
-	std::vector<DesignBand> result;
-	for(const DesignBandMesh &band : credits_design_bands(model->get_mesh(), design_bands)) {
-		Object *obj = new Object(*model);
-		obj->set_mesh(band.mesh);
-		result.push_back(DesignBand{obj, band.first_u});
-	}
-	return result;
-}
+// Each design model with its triangles in stroke order: a design drawn up
+// to compl draws only the leading run that begins before compl, in one
+// draw call. The designs are drawn additively, so the order of the
+// triangles changes no sum.
+Object *ordered[CREDITS_DESIGN_MODELS];  // owned
+std::vector<float> ordered_first_u[CREDITS_DESIGN_MODELS];
 
 // The programs live for the whole run, like the shaders they use.
 GfxProg *desprog;
@@ -253,14 +237,12 @@ DesignLayout credits_design_layout()
 	return d;
 }
 
-std::vector<DesignBandMesh> credits_design_bands(const TriMesh &mesh, int count)
+DesignStrokeOrder credits_design_stroke_order(const TriMesh &mesh)
 {
 	const Vertex *verts = mesh.get_vertex_array()->get_data();
 	const Triangle *tris = mesh.get_triangle_array()->get_data();
 	unsigned long vcount = mesh.get_vertex_array()->get_count();
 	unsigned long tcount = mesh.get_triangle_array()->get_count();
-	std::vector<DesignBandMesh> result;
-	if(!tcount || count < 1) return result;
 
 	std::vector<float> first_u(tcount);
 	std::vector<unsigned long> order(tcount);
@@ -273,32 +255,21 @@ std::vector<DesignBandMesh> credits_design_bands(const TriMesh &mesh, int count)
 	std::stable_sort(order.begin(), order.end(),
 			[&](unsigned long a, unsigned long b) { return first_u[a] < first_u[b]; });
 
-	unsigned long per_band = (tcount + count - 1) / count;
-	std::vector<long> new_index(vcount);
-	for(unsigned long first = 0; first < tcount; first += per_band) {
-		unsigned long end = std::min(tcount, first + per_band);
-		std::vector<unsigned long> members(order.begin() + first, order.begin() + end);
-		std::sort(members.begin(), members.end());
-
-		std::vector<Vertex> band_verts;
-		std::vector<Triangle> band_tris;
-		std::fill(new_index.begin(), new_index.end(), -1L);
-		for(unsigned long i : members) {
-			Triangle t = tris[i];
-			for(int c = 0; c < 3; c++) {
-				long &n = new_index[t.v[c]];
-				if(n < 0) {
-					n = (long)band_verts.size();
-					band_verts.push_back(verts[t.v[c]]);
-				}
-				t.v[c] = (uint32_t)n;
-			}
-			band_tris.push_back(t);
-		}
-		result.push_back(DesignBandMesh{TriMesh(band_verts.data(), band_verts.size(),
-				band_tris.data(), band_tris.size()), first_u[order[first]]});
+	DesignStrokeOrder result;
+	std::vector<Triangle> sorted;
+	sorted.reserve(tcount);
+	result.first_u.reserve(tcount);
+	for(unsigned long i : order) {
+		sorted.push_back(tris[i]);
+		result.first_u.push_back(first_u[i]);
 	}
+	result.mesh = TriMesh(verts, vcount, sorted.data(), sorted.size());
 	return result;
+}
+
+unsigned long credits_design_triangles(const std::vector<float> &first_u, float completion)
+{
+	return std::upper_bound(first_u.begin(), first_u.end(), completion + 1e-3f) - first_u.begin();
 }
 
 float credits_glow(float s)
@@ -355,7 +326,10 @@ CreditsPart::CreditsPart()
 		dmodel[i]->get_material_ptr()->diffuse_color = Color(c1.r + (c2.r - c1.r) * u,
 				c1.g + (c2.g - c1.g) * u, c1.b + (c2.b - c1.b) * u, 1.0f);
 		scene->remove_object(dmodel[i]);
-		bands[i] = cut_into_bands(dmodel[i]);
+		DesignStrokeOrder stroke_order = credits_design_stroke_order(dmodel[i]->get_mesh());
+		ordered[i] = new Object(*dmodel[i]);
+		ordered[i]->set_mesh(stroke_order.mesh);
+		ordered_first_u[i] = stroke_order.first_u;
 	}
 
 	for(int i = 0; i < CREDITS_DESIGNS; i++) {
@@ -374,8 +348,9 @@ CreditsPart::CreditsPart()
 CreditsPart::~CreditsPart()
 {
 	for(int i = 0; i < CREDITS_DESIGN_MODELS; i++) {
-		for(DesignBand &b : bands[i]) delete b.obj;
-		bands[i].clear();
+		delete ordered[i];
+		ordered[i] = 0;
+		ordered_first_u[i].clear();
 		delete dmodel[i];
 		dmodel[i] = 0;
 	}
@@ -410,18 +385,15 @@ void CreditsPart::draw_part()
 		// Not yet begun (the shader discards every fragment) or faded to
 		// nothing (it adds black): drawing it would change no pixel.
 		if(st.completion <= 0.0f || st.alpha <= 0.0f) continue;
+		unsigned long count = credits_design_triangles(ordered_first_u[d.kind], st.completion);
+		if(!count) continue;
 		desprog->set_parameter("compl", st.completion);
-		Vector3 pos = d.pos + Vector3(st.x, 0.0f, 0.0f);
-		Vector3 rot(0.0f, 0.0f, s * d.spin);
-		for(const DesignBand &b : bands[d.kind]) {
-			// A little past compl still draws: interpolation may round a
-			// fragment's u below its corners' least.
-			if(b.first_u > st.completion + 1e-3f) break;
-			b.obj->set_position(pos, LOCAL_PRS_TIME);
-			b.obj->set_rotation(rot, LOCAL_PRS_TIME);
-			b.obj->get_material_ptr()->diffuse_color.a = st.alpha;
-			b.obj->render(0);
-		}
+		Object *obj = ordered[d.kind];
+		obj->set_triangle_limit(count);
+		obj->set_position(d.pos + Vector3(st.x, 0.0f, 0.0f), LOCAL_PRS_TIME);
+		obj->set_rotation(Vector3(0.0f, 0.0f, s * d.spin), LOCAL_PRS_TIME);
+		obj->get_material_ptr()->diffuse_color.a = st.alpha;
+		obj->render(0);
 	}
 
 	set_render_target(0);

@@ -51,17 +51,20 @@ struct DesignLayout {
 // Draws the numbers in the order model, start, depth, height, spin.
 DesignLayout credits_design_layout();
 
-// A design model's triangles cut into count bands of about equal size by
-// where along its stroke each begins (the least u of its corners, texture
-// set 0), in that order, each band with the vertices its triangles use and
-// its triangles in the model's order. A design drawn up to "compl" needs
-// only the bands whose first_u is at most compl: the program discards
-// every fragment beyond it.
-struct DesignBandMesh {
+// A design model with its triangles in the order of where along its
+// stroke each begins (the least u of its corners, texture set 0), ties in
+// the model's order, over the model's own vertices. A design drawn up to
+// "compl" needs only a leading run of them: the program discards every
+// fragment beyond compl.
+struct DesignStrokeOrder {
 	TriMesh mesh;
-	float first_u;  // the least u of its triangles
+	std::vector<float> first_u;  // each triangle's least u, in the new order
 };
-std::vector<DesignBandMesh> credits_design_bands(const TriMesh &mesh, int count);
+DesignStrokeOrder credits_design_stroke_order(const TriMesh &mesh);
+// How many leading triangles of a stroke-ordered design drawn up to compl
+// can put a pixel on screen: those that begin at most a little past compl,
+// since interpolation may round a fragment's u below its corners' least.
+unsigned long credits_design_triangles(const std::vector<float> &first_u, float completion);
 
 // The text program's "glow_param" at s seconds: |sin 5s| · |sin 5.4s|.
 float credits_glow(float s);

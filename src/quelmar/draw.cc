@@ -137,8 +137,14 @@ void draw(const GeometryArray<Vertex> &verts)
 
 void draw(const GeometryArray<Vertex> &verts, const GeometryArray<unsigned int> &indices)
 {
+	draw(verts, indices, indices.get_count());
+}
+
+void draw(const GeometryArray<Vertex> &verts, const GeometryArray<unsigned int> &indices,
+		unsigned long index_count)
+{
 	const unsigned int *idx = indices.get_data();
-	unsigned long icount = indices.get_count();
+	unsigned long icount = index_count < indices.get_count() ? index_count : indices.get_count();
 	unsigned long vcount = verts.get_count();
 	for(unsigned long i = 0; i < icount; i++) {
 		if(idx[i] >= vcount) {

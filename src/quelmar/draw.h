@@ -25,6 +25,10 @@ void draw(const GeometryArray<Vertex> &verts);
 // The same through an index array (always read from client memory). Draws
 // nothing, after logging, when an index names a vertex past the end.
 void draw(const GeometryArray<Vertex> &verts, const GeometryArray<unsigned int> &indices);
+// The same through only the first index_count indices (all of them when
+// there are fewer).
+void draw(const GeometryArray<Vertex> &verts, const GeometryArray<unsigned int> &indices,
+		unsigned long index_count);
 
 // A camera-facing strip from start to end, start_width half-wide at start
 // and end_width at end (a negative end_width repeats start_width),

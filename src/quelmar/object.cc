@@ -1,5 +1,6 @@
 #include "quelmar/object.h"
 
+#include <limits.h>
 #include <math.h>
 
 #include <vector>
@@ -96,13 +97,13 @@ void draw_line_list(const std::vector<Vertex> &verts)
 // ---- construction ----
 
 Object::Object()
-	: bvol(0), bvol_valid(false)
+	: bvol(0), bvol_valid(false), triangle_limit(ULONG_MAX)
 {
 	set_dynamic(false);
 }
 
 Object::Object(const TriMesh &mesh)
-	: bvol(0), bvol_valid(false)
+	: bvol(0), bvol_valid(false), triangle_limit(ULONG_MAX)
 {
 	set_mesh(mesh);
 	set_dynamic(false);
@@ -110,7 +111,8 @@ Object::Object(const TriMesh &mesh)
 
 Object::Object(const Object &obj)
 	: XFormNode(obj), world_mat(obj.world_mat), render_params(obj.render_params),
-	bvol(0), bvol_valid(false), mesh(obj.mesh), material(obj.material)
+	bvol(0), bvol_valid(false), mesh(obj.mesh), material(obj.material),
+	triangle_limit(obj.triangle_limit)
 {
 }
 
@@ -125,6 +127,7 @@ Object &Object::operator=(const Object &obj)
 	bvol_valid = false;
 	mesh = obj.mesh;
 	material = obj.material;
+	triangle_limit = obj.triangle_limit;
 	return *this;
 }
 
@@ -384,7 +387,8 @@ void Object::draw_object(unsigned long time)
 	if(indices->get_count()) {
 		PrimitiveType prev = get_primitive_type();
 		set_primitive_type(TRIANGLE_LIST);
-		draw(*mesh.get_vertex_array(), *indices);
+		unsigned long limit = triangle_limit < ULONG_MAX / 3 ? 3 * triangle_limit : ULONG_MAX;
+		draw(*mesh.get_vertex_array(), *indices, limit);
 		set_primitive_type(prev);
 	}
 

@@ -112,6 +112,11 @@ public:
 	void set_texture_addressing(TextureAddressing addr) { render_params.taddr = addr; }
 	void set_auto_normalize(bool enable) { render_params.auto_normalize = enable; }
 	void set_shadow_casting(bool enable) { render_params.cast_shadows = enable; }
+	// Draws only the mesh's first count triangles (all of them when it has
+	// fewer), for a mesh ordered so that a leading run is what a frame
+	// needs. Culling still uses the whole mesh.
+	void set_triangle_limit(unsigned long count) { triangle_limit = count; }
+	unsigned long get_triangle_limit() const { return triangle_limit; }
 
 	// ---- material switches ----
 	void set_wireframe(bool enable) { material.wireframe = enable; }
@@ -125,6 +130,7 @@ protected:
 	bool bvol_valid;              // false: refit before the next cull
 	TriMesh mesh;
 	Material material;
+	unsigned long triangle_limit;  // ULONG_MAX: the whole mesh
 
 private:
 	// True when the bounding volume reaches into the current view frustum.

@@ -4,6 +4,7 @@
 // mapping moving the other textures up, cube environment maps, the GPU
 // program, the rasterisation switches and the normals and outline drawn
 // after the mesh.
+#include <limits.h>
 #include <stdint.h>
 #include <stdlib.h>
 
@@ -256,6 +257,38 @@ TEST_F(ObjectTest, ObjectBehindTheCameraIsNotDrawnAndChangesNothing)
 	EXPECT_EQ(v[0], GL_FILL);
 	glGetIntegerv(GL_SHADE_MODEL, v);
 	EXPECT_EQ(v[0], GL_SMOOTH);
+}
+
+// An object told to draw only its first triangles draws those and leaves
+// the rest of the frame alone; its copies keep the limit.
+TEST_F(ObjectTest, TriangleLimitDrawsOnlyTheLeadingTriangles)
+{
+	// Two squares side by side at z = 5, two triangles each, the left one
+	// first.
+	std::vector<Vertex> verts;
+	for(float x : {-1.5f, 0.0f, 1.5f}) {
+		verts.push_back(Vertex(Vector3(x, -1, 5)));
+		verts.push_back(Vertex(Vector3(x, 1, 5)));
+	}
+	Triangle tris[] = {Triangle(0, 1, 2), Triangle(1, 3, 2), Triangle(2, 3, 4), Triangle(3, 5, 4)};
+	Object obj(TriMesh(verts.data(), verts.size(), tris, 4));
+	Material mat = emissive(Color(0, 1, 0));
+	mat.two_sided = true;
+	obj.set_material(mat);
+
+	const int left = mid - 20, right = mid + 20;
+	struct { unsigned long limit; bool left_lit, right_lit; } cases[] = {
+		{0, false, false}, {2, true, false}, {4, true, true}, {ULONG_MAX, true, true}};
+	for(const auto &c : cases) {
+		clear(Color(0, 0, 0, 1));
+		obj.set_triangle_limit(c.limit);
+		Object copy(obj);
+		EXPECT_EQ(copy.get_triangle_limit(), c.limit);
+		copy.render(0);
+		FramePixels fp = read_frame();
+		EXPECT_EQ(fp.rgb(left, mid) == green, c.left_lit) << c.limit;
+		EXPECT_EQ(fp.rgb(right, mid) == green, c.right_lit) << c.limit;
+	}
 }
 
 // A green sphere over a red background, blended or not.

@@ -145,11 +145,11 @@ float least_u(const TriMesh &m, const Triangle &t)
 	return fminf(v[t.v[0]].tex[0].u, fminf(v[t.v[1]].tex[0].u, v[t.v[2]].tex[0].u));
 }
 
-// Every triangle lands in exactly one band, with the same corners; the
-// bands run in order of where their triangles begin, so a design drawn up
-// to compl may stop at the first band that begins beyond it; within a band
-// the model's order holds.
-TEST(CreditsBands, EveryTriangleOnceBandsInStrokeOrder)
+// Every triangle appears once, with the same corners over the model's own
+// vertices, in the order of where it begins along its stroke, ties in the
+// model's order; a design drawn up to compl takes the leading triangles
+// that begin at most a little past it.
+TEST(CreditsStrokeOrder, EveryTriangleOnceInStrokeOrder)
 {
 	TriMesh model = ribbons(7);  // 42 triangles
 	const Triangle *tris = model.get_triangle_array()->get_data();
@@ -157,38 +157,34 @@ TEST(CreditsBands, EveryTriangleOnceBandsInStrokeOrder)
 	std::map<Corners, unsigned long> index_of;
 	for(unsigned long i = 0; i < tcount; i++) index_of[corners_of(model, tris[i])] = i;
 
-	for(int count : {1, 4, 5, 42, 100}) {
-		std::vector<DesignBandMesh> bands = credits_design_bands(model, count);
-		ASSERT_FALSE(bands.empty()) << count;
-		EXPECT_LE((int)bands.size(), count);
+	DesignStrokeOrder ordered = credits_design_stroke_order(model);
+	const Triangle *ot = ordered.mesh.get_triangle_array()->get_data();
+	ASSERT_EQ(ordered.mesh.get_triangle_array()->get_count(), tcount);
+	ASSERT_EQ(ordered.first_u.size(), tcount);
+	EXPECT_EQ(ordered.mesh.get_vertex_array()->get_count(), model.get_vertex_array()->get_count());
 
-		std::multiset<unsigned long> seen;
-		float prev_last = -1.0f;
-		for(const DesignBandMesh &b : bands) {
-			const Triangle *bt = b.mesh.get_triangle_array()->get_data();
-			unsigned long n = b.mesh.get_triangle_array()->get_count();
-			ASSERT_GT(n, 0u) << count;
-			long prev_index = -1;
-			float lowest = 2.0f, highest = -1.0f;
-			for(unsigned long i = 0; i < n; i++) {
-				auto found = index_of.find(corners_of(b.mesh, bt[i]));
-				ASSERT_NE(found, index_of.end()) << count;
-				seen.insert(found->second);
-				EXPECT_GT((long)found->second, prev_index) << count;
-				prev_index = (long)found->second;
-				lowest = fminf(lowest, least_u(b.mesh, bt[i]));
-				highest = fmaxf(highest, least_u(b.mesh, bt[i]));
-			}
-			EXPECT_EQ(b.first_u, lowest) << count;
-			EXPECT_GE(lowest, prev_last) << count;
-			prev_last = highest;
-			// Only the vertices its triangles use.
-			EXPECT_LE(b.mesh.get_vertex_array()->get_count(), 3 * n) << count;
+	std::set<unsigned long> seen;
+	for(unsigned long i = 0; i < tcount; i++) {
+		auto found = index_of.find(corners_of(ordered.mesh, ot[i]));
+		ASSERT_NE(found, index_of.end()) << i;
+		seen.insert(found->second);
+		EXPECT_EQ(ordered.first_u[i], least_u(ordered.mesh, ot[i])) << i;
+		if(i == 0) continue;
+		EXPECT_LE(ordered.first_u[i - 1], ordered.first_u[i]) << i;
+		if(ordered.first_u[i - 1] == ordered.first_u[i]) {
+			EXPECT_LT(index_of[corners_of(ordered.mesh, ot[i - 1])], found->second) << i;
 		}
-		EXPECT_EQ(seen.size(), tcount) << count;
-		EXPECT_EQ(std::set<unsigned long>(seen.begin(), seen.end()).size(), tcount) << count;
 	}
-	EXPECT_TRUE(credits_design_bands(TriMesh(), 4).empty());
+	EXPECT_EQ(seen.size(), tcount);
+
+	// Each stroke has two triangles beginning at each of u = 0, 1/7, ... 6/7.
+	struct { float completion; unsigned long count; } cases[] = {
+		{-0.5f, 0}, {0.0f, 6}, {0.5f / 7, 6}, {1.0f / 7, 12}, {1.0f / 7 - 5e-4f, 12},
+		{1.0f / 7 - 2e-3f, 6}, {0.999f, 42}, {1.0f, 42}, {3.0f, 42}};
+	for(const auto &c : cases) {
+		EXPECT_EQ(credits_design_triangles(ordered.first_u, c.completion), c.count) << c.completion;
+	}
+	EXPECT_TRUE(credits_design_stroke_order(TriMesh()).first_u.empty());
 }
 
 }  // namespace
