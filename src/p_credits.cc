@@ -111,8 +111,8 @@ void set_additive(Object *obj)
 }
 
 // The glow is drawn at half the screen's size: two blur passes, along x
-// and then along y, each drawn into the lower-left quarter of the frame
-// buffer and kept in one of these, the picture in their lower-left corner.
+// and then along y, each kept in one of these, the picture in their
+// lower-left corner.
 Texture *half_tex[2];
 
 const float glow_gain = 2.0;  // thin strokes blur to little: lift the glow
@@ -140,6 +140,14 @@ void picture_bounds(int w, int h, const Texture *tex, Vector2 *lo, Vector2 *hi)
 	*hi = Vector2((w - 0.5f) / tw, (h - 0.5f) / th);
 }
 
+// Binds tex to unit 0 and sets how it is read, up close and from afar.
+void set_read_filter(Texture *tex, GLint filter)
+{
+	set_texture(0, tex);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
 void replace_texture(Texture **tex, int w, int h)
 {
 	if(*tex && (*tex)->buffer.width == w && (*tex)->buffer.height == h) return;
@@ -150,15 +158,16 @@ void replace_texture(Texture **tex, int w, int h)
 	*tex = new Texture(w, h, TEX_DIM_2D);
 }
 
-// Draws one blur pass of tex over the current viewport and copies the
-// result, w by h pixels, into dest.
-void blur_pass(Texture *tex, Texture *dest, int w, int h)
+// Draws one blur pass of tex over the current viewport, into dest's
+// lower-left corner: straight in where the driver allows, else through
+// the frame and a copy (which also brings what lies beyond the viewport;
+// the passes never read there).
+void blur_pass(Texture *tex, Texture *dest)
 {
+	set_render_target_direct(dest);
 	dsys::overlay(tex, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f),
 			Color(1.0f, 1.0f, 1.0f, 1.0f), blurprog, false);
-	set_texture(0, dest);
-	glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
-	set_texture(0, 0);
+	set_render_target(0);
 }
 
 // Adds the designs' glow to the screen, which shows them sharp, from their
@@ -189,7 +198,7 @@ void add_glow(Texture *glow_tex)
 	blurprog->set_parameter("image_hi", Vector2((w - 1.0f) / glow_tex->buffer.width,
 			(h - 1.0f) / glow_tex->buffer.height));
 	blurprog->set_parameter("gain", 1.0f);
-	blur_pass(glow_tex, half_tex[0], hw, hh);
+	blur_pass(glow_tex, half_tex[0]);
 
 	picture_bounds(hw, hh, half_tex[0], &lo, &hi);
 	blurprog->set_parameter("scale", picture_share(hw, hh, half_tex[0]));
@@ -197,7 +206,7 @@ void add_glow(Texture *glow_tex)
 	blurprog->set_parameter("image_lo", lo);
 	blurprog->set_parameter("image_hi", hi);
 	blurprog->set_parameter("gain", glow_gain * glow_copies);
-	blur_pass(half_tex[0], half_tex[1], hw, hh);
+	blur_pass(half_tex[0], half_tex[1]);
 
 	set_viewport(0, 0, w, h);
 	picture_bounds(hw, hh, half_tex[1], &lo, &hi);
@@ -208,8 +217,12 @@ void add_glow(Texture *glow_tex)
 	addprog->set_parameter("glow_lo", lo);
 	addprog->set_parameter("glow_hi", hi);
 	set_texture(1, half_tex[1]);
+	// The sharp picture meets the screen texel for pixel: read nearest, it
+	// gives what filtering would, for less.
+	set_read_filter(glow_tex, GL_NEAREST);
 	dsys::overlay(glow_tex, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f),
 			Color(1.0f, 1.0f, 1.0f, 1.0f), addprog, false);
+	set_read_filter(glow_tex, GL_LINEAR);
 	set_texture(1, 0);
 	select_texture_unit(0);
 }
@@ -373,9 +386,11 @@ void CreditsPart::draw_part()
 	::clear(Color(0.0f, 0.0f, 0.0f, 1.0f));
 	clear_zbuffer_stencil(1.0f, 0);
 
-	// The designs, sharp, on screen and into the render target.
+	// The designs, sharp, into the render target. The frame shows none of
+	// them: the glow's last pass covers it all, so they may be drawn
+	// straight into the texture.
 	Texture *glow_tex = dsys::tex[0];
-	set_render_target(glow_tex, CUBE_FACE_PX);
+	if(glow_tex) set_render_target_direct(glow_tex);
 	::clear(Color(0.0f, 0.0f, 0.0f, 1.0f));
 	clear_zbuffer_stencil(1.0f, 0);
 
