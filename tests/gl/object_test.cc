@@ -281,6 +281,7 @@ TEST_F(ObjectTest, TriangleLimitDrawsOnlyTheLeadingTriangles)
 		{0, false, false}, {2, true, false}, {4, true, true}, {ULONG_MAX, true, true}};
 	for(const auto &c : cases) {
 		clear(Color(0, 0, 0, 1));
+		clear_zbuffer_stencil(1.0f, 0);
 		obj.set_triangle_limit(c.limit);
 		Object copy(obj);
 		EXPECT_EQ(copy.get_triangle_limit(), c.limit);
