@@ -375,6 +375,9 @@ Element *seek_elem(Ply *ply, RowReader *rows, ElemType type)
 	for(size_t i = 0; i < ply->elements.size(); i++) {
 		Element *elem = &ply->elements[i];
 		if(elem->type == type) return elem;
+		// A binary row of no properties takes no bytes: there is nothing to
+		// read past, however many rows the header claims.
+		if(ply->format != FMT_ASCII && elem->properties.empty()) continue;
 		// A count beyond the end of the file stops at the end, not after
 		// billions of failed reads.
 		for(unsigned long k = 0; k < elem->count && rows->read(*elem, &values); k++) {

@@ -125,7 +125,10 @@ TEST_F(PlyTest, BinaryByteOrdersPropertyTypesAndCrlfLineEnds)
 		{"ascii with CRLF", "ply\r\nformat ascii 1.0\r\n" + head_types +
 			"1 2 3 9 2 0.5 0.5\r\n0 0 0 9 0\r\n1 0 0 9 0\r\n0 1 0 9 0\r\n"
 			"4 0 1 2 3 -1\r\n3 1 2 3 -1\r\n"},
-		{"binary little-endian", "ply\nformat binary_little_endian 1.0\n" + head_types},
+		// A binary element without properties takes no bytes, however many
+		// rows it claims.
+		{"binary little-endian", "ply\nformat binary_little_endian 1.0\nelement marker 4000000000\n" +
+			head_types},
 		{"binary big-endian", "ply\nformat binary_big_endian 1.0\n" + head_types},
 	};
 	for(int big = 0; big < 2; big++) {
