@@ -43,7 +43,6 @@ const char *const blur_pixel_file = "sdr/gblur_p.glsl";
 const char *const glow_add_pixel_file = "sdr/glow_add_p.glsl";
 
 struct DesignInstance {
-	Object *model;  // one of dmodel, shared with other instances
 	int kind;       // its index in dmodel
 	Vector3 pos;    // base position; the drift is added to its x
 	float start;    // seconds
@@ -52,14 +51,12 @@ struct DesignInstance {
 
 DesignInstance des[CREDITS_DESIGNS];
 const char *const dmodel_name[CREDITS_DESIGN_MODELS] = {"des_sq", "des_sp", "des_fl"};
-Object *dmodel[CREDITS_DESIGN_MODELS];  // taken out of the scene: owned here
-
-// Each design model with its triangles in stroke order: a design drawn up
-// to compl draws only the leading run that begins before compl, in one
-// draw call. The designs are drawn additively, so the order of the
-// triangles changes no sum.
-Object *ordered[CREDITS_DESIGN_MODELS];  // owned
-std::vector<float> ordered_first_u[CREDITS_DESIGN_MODELS];
+// Taken out of the scene and owned here, each with its triangles in stroke
+// order: a design drawn up to compl draws only the leading run that begins
+// before compl, in one draw call. The designs are drawn additively, so the
+// order of the triangles changes no sum.
+Object *dmodel[CREDITS_DESIGN_MODELS];
+std::vector<float> dmodel_first_u[CREDITS_DESIGN_MODELS];  // per triangle, ascending
 
 // The programs live for the whole run, like the shaders they use.
 GfxProg *desprog;
@@ -140,14 +137,6 @@ void picture_bounds(int w, int h, const Texture *tex, Vector2 *lo, Vector2 *hi)
 	*hi = Vector2((w - 0.5f) / tw, (h - 0.5f) / th);
 }
 
-// Binds tex to unit 0 and sets how it is read, up close and from afar.
-void set_read_filter(Texture *tex, GLint filter)
-{
-	set_texture(0, tex);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-}
-
 void replace_texture(Texture **tex, int w, int h)
 {
 	if(*tex && (*tex)->buffer.width == w && (*tex)->buffer.height == h) return;
@@ -219,10 +208,10 @@ void add_glow(Texture *glow_tex)
 	set_texture(1, half_tex[1]);
 	// The sharp picture meets the screen texel for pixel: read nearest, it
 	// gives what filtering would, for less.
-	set_read_filter(glow_tex, GL_NEAREST);
+	set_texture_read_filter(glow_tex, GL_NEAREST);
 	dsys::overlay(glow_tex, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f),
 			Color(1.0f, 1.0f, 1.0f, 1.0f), addprog, false);
-	set_read_filter(glow_tex, GL_LINEAR);
+	set_texture_read_filter(glow_tex, GL_LINEAR);
 	set_texture(1, 0);
 	select_texture_unit(0);
 }
@@ -340,14 +329,12 @@ CreditsPart::CreditsPart()
 				c1.g + (c2.g - c1.g) * u, c1.b + (c2.b - c1.b) * u, 1.0f);
 		scene->remove_object(dmodel[i]);
 		DesignStrokeOrder stroke_order = credits_design_stroke_order(dmodel[i]->get_mesh());
-		ordered[i] = new Object(*dmodel[i]);
-		ordered[i]->set_mesh(stroke_order.mesh);
-		ordered_first_u[i] = stroke_order.first_u;
+		dmodel[i]->set_mesh(stroke_order.mesh);
+		dmodel_first_u[i] = stroke_order.first_u;
 	}
 
 	for(int i = 0; i < CREDITS_DESIGNS; i++) {
 		DesignLayout d = credits_design_layout();
-		des[i].model = dmodel[d.model];
 		des[i].kind = d.model;
 		des[i].pos = d.pos;
 		des[i].start = d.start;
@@ -361,14 +348,9 @@ CreditsPart::CreditsPart()
 CreditsPart::~CreditsPart()
 {
 	for(int i = 0; i < CREDITS_DESIGN_MODELS; i++) {
-		delete ordered[i];
-		ordered[i] = 0;
-		ordered_first_u[i].clear();
+		dmodel_first_u[i].clear();
 		delete dmodel[i];
 		dmodel[i] = 0;
-	}
-	for(int i = 0; i < CREDITS_DESIGNS; i++) {
-		des[i].model = 0;
 	}
 	cyl = 0;  // the base class deletes it with the scene
 	for(Texture *&t : half_tex) {
@@ -400,10 +382,10 @@ void CreditsPart::draw_part()
 		// Not yet begun (the shader discards every fragment) or faded to
 		// nothing (it adds black): drawing it would change no pixel.
 		if(st.completion <= 0.0f || st.alpha <= 0.0f) continue;
-		unsigned long count = credits_design_triangles(ordered_first_u[d.kind], st.completion);
+		unsigned long count = credits_design_triangles(dmodel_first_u[d.kind], st.completion);
 		if(!count) continue;
 		desprog->set_parameter("compl", st.completion);
-		Object *obj = ordered[d.kind];
+		Object *obj = dmodel[d.kind];
 		obj->set_triangle_limit(count);
 		obj->set_position(d.pos + Vector3(st.x, 0.0f, 0.0f), LOCAL_PRS_TIME);
 		obj->set_rotation(Vector3(0.0f, 0.0f, s * d.spin), LOCAL_PRS_TIME);

@@ -55,16 +55,6 @@ int rt_index(const Texture *t)
 	return -1;
 }
 
-// Binds t to unit 0 and sets how it is read. A render target laid over the
-// whole frame meets it texel for pixel, so nearest reading gives the
-// colours filtering would, and costs a software rasterizer less.
-void set_filtering(Texture *t, GLint filter)
-{
-	set_texture(0, t);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-}
-
 }  // namespace
 
 // ---- effects ----
@@ -326,9 +316,10 @@ void FxOverlay::apply(unsigned long t)
 	// Targets 0 and 1 hold the whole frame.
 	int rt = rt_index(tex);
 	bool texel_for_pixel = rt == 0 || rt == 1;
-	if(texel_for_pixel) set_filtering(tex, GL_NEAREST);
+	// A render target laid over the whole frame meets it texel for pixel.
+	if(texel_for_pixel) set_texture_read_filter(tex, GL_NEAREST);
 	overlay(tex, Vector2(0, 0), Vector2(1, 1), Color(1, 1, 1, 1), shader, true);
-	if(texel_for_pixel) set_filtering(tex, GL_LINEAR);
+	if(texel_for_pixel) set_texture_read_filter(tex, GL_LINEAR);
 	if(bounded) glDisable(GL_SCISSOR_TEST);
 	if(two_pass) {
 		::set_texture(1, 0);

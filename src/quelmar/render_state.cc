@@ -330,6 +330,13 @@ void set_texture_filtering(int u, TextureFilteringType filter)
 	glTexParameteri(target, GL_TEXTURE_MIN_FILTER, min);
 }
 
+void set_texture_read_filter(Texture *tex, GLint filter)
+{
+	set_texture(0, tex);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
 void set_texture_border_color(int u, const Color &col)
 {
 	GLfloat color[] = {col.r, col.g, col.b, col.a};

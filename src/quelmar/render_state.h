@@ -234,6 +234,11 @@ void set_texture_constant(int u, const Color &col);
 // target recorded for unit u; they do not select u.
 void set_texture_addressing(int u, TextureAddressing s, TextureAddressing t);
 void set_texture_filtering(int u, TextureFilteringType filter);
+// Binds a 2D tex to unit 0 and reads it with filter (GL_NEAREST or
+// GL_LINEAR) both up close and from afar, whatever the mip-mapping switch:
+// a picture laid over the frame texel for pixel reads the same nearest,
+// for less on a software rasterizer.
+void set_texture_read_filter(Texture *tex, GLint filter);
 void set_texture_border_color(int u, const Color &col);
 
 // Point-sprite texture-coordinate replacement on unit u; needs the
