@@ -142,6 +142,16 @@ Vector3 DCurveStrandXform::operator()(const Vector3 &p) const
 	return Vector3(rx * sx + group_x - 250.0f, ry * sy + strand_y - 50.0f, p.z * z_scale);
 }
 
+float dcurve_extra_half_width(const BaseCamera *cam, float frame_aspect)
+{
+	const float design_aspect = 4.0f / 3.0f;
+	if(!cam || !(frame_aspect > design_aspect)) return 0.0f;
+	// The strands' plane is where the camera looks, its distance away.
+	const float distance = 1000.0f;
+	float half_width = distance * tanf(0.5f * cam->get_fov() * cam->get_aspect());
+	return half_width * (frame_aspect / design_aspect - 1.0f);
+}
+
 DCurvePart::DCurvePart()
 	: dsys::ScenePart("dcurve", (Scene*)0)
 {
@@ -167,8 +177,11 @@ void DCurvePart::draw_part()
 	DCurveStrand strands[2 * DCURVE_STRANDS];
 	dcurve_strands(strands);
 
+	// On a frame wider than 4:3 the groups move apart by half the width the
+	// frame gains, so that they keep to its sides as they do on 4:3.
+	float spread = 0.5f * dcurve_extra_half_width(scene->get_active_camera(), get_frame_aspect());
 	set_zbuffering(false);
-	draw_strands(rend_curve0, fade, left_group, strands);
-	draw_strands(rend_curve1, fade, right_group, strands + DCURVE_STRANDS);
+	draw_strands(rend_curve0, fade, left_group - spread, strands);
+	draw_strands(rend_curve1, fade, right_group + spread, strands + DCURVE_STRANDS);
 	set_zbuffering(true);
 }

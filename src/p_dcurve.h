@@ -9,6 +9,8 @@
 #include "dsys/scene_part.h"
 #include "math/vector.h"
 
+class BaseCamera;
+
 class DCurvePart : public dsys::ScenePart {
 public:
 	// Builds the scene and the strokes of "data/curves/design00" and
@@ -39,6 +41,10 @@ float dcurve_growth(float t);
 // the random generator seeded with 0, so every call yields the same ones
 // (and leaves the generator reseeded).
 void dcurve_strands(DCurveStrand strands[2 * DCURVE_STRANDS]);
+// How much further than on a 4:3 frame a frame of frame_aspect reaches to
+// each side, in world units on the strands' plane, seen through cam; 0 for
+// frames no wider than 4:3 and without a camera.
+float dcurve_extra_half_width(const BaseCamera *cam, float frame_aspect);
 // A curve point placed as a strand of the group at xoffset at t seconds.
 Vector3 dcurve_strand_xform(const Vector3 &p, float t, float xoffset, const DCurveStrand &strand);
 

@@ -22,6 +22,7 @@
 #include "fxwt/fxwt.h"
 #include "quelmar/draw.h"
 #include "quelmar/gfx_context.h"
+#include "quelmar/render_state.h"
 #include "quelmar/scene_loader.h"
 #include "quelmar/texman.h"
 #include "p_box.h"
@@ -154,7 +155,11 @@ bool init()
 	atexit(clean_up);
 
 	Texture *loading = get_texture("data/img/loading.jpg");
-	dsys::overlay(loading, Vector2(0, 0), Vector2(1, 1), Color(1.0f), 0, true);
+	// Kept in its shape, on black at the sides of a wide frame.
+	Vector2 start, end;
+	dsys::picture_span(loading, get_frame_aspect(), false, &start, &end);
+	clear(Color(0.0f, 0.0f, 0.0f, 1.0f));
+	dsys::overlay(loading, start, end, Color(1.0f), 0, true);
 	flip();
 
 	set_scene_data_path("data/img");

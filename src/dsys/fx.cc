@@ -318,7 +318,11 @@ void FxOverlay::apply(unsigned long t)
 	bool texel_for_pixel = rt == 0 || rt == 1;
 	// A render target laid over the whole frame meets it texel for pixel.
 	if(texel_for_pixel) set_texture_read_filter(tex, GL_NEAREST);
-	overlay(tex, Vector2(0, 0), Vector2(1, 1), Color(1, 1, 1, 1), shader, true);
+	Vector2 start(0, 0), end(1, 1);
+	// A picture file keeps its shape on any frame; a render target holds the
+	// frame itself.
+	if(tex && rt < 0) picture_span(tex, get_frame_aspect(), true, &start, &end);
+	overlay(tex, start, end, Color(1, 1, 1, 1), shader, true);
 	if(texel_for_pixel) set_texture_read_filter(tex, GL_LINEAR);
 	if(bounded) glDisable(GL_SCISSOR_TEST);
 	if(two_pass) {
@@ -406,6 +410,22 @@ void apply_image_fx(unsigned long t)
 }
 
 // ---- drawing ----
+
+void picture_span(const Texture *tex, float frame_aspect, bool to_sides,
+		Vector2 *start, Vector2 *end)
+{
+	*start = Vector2(0.0f, 0.0f);
+	*end = Vector2(1.0f, 1.0f);
+	if(!tex || tex->buffer.height <= 0 || !(frame_aspect > 0.0f)) return;
+	const float picture_frame_aspect = 4.0f / 3.0f;  // a square picture's frame
+	float width = picture_frame_aspect * tex->buffer.width / tex->buffer.height;
+	float half = 0.5f * width / frame_aspect;
+	// Within a thousandth of the frame: exactly the frame, as drawn before
+	// frames came in other shapes.
+	if(fabsf(half - 0.5f) < 5e-4f || (to_sides && half < 0.5f)) return;
+	start->x = 0.5f - half;
+	end->x = 0.5f + half;
+}
 
 void overlay(Texture *tex, const Vector2 &start, const Vector2 &end, const Color &col,
 		GfxProg *prog, bool reset_blend)

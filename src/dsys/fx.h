@@ -144,6 +144,16 @@ void apply_image_fx(unsigned long t);
 // alpha; otherwise the caller's blending stays in force.
 void overlay(Texture *tex, const Vector2 &start, const Vector2 &end, const Color &col,
 		GfxProg *prog = 0, bool reset_blend = true);
+// Where a picture made for the 4:3 frame lies on a frame of frame_aspect
+// (width over height), in the screen fractions overlay takes: as tall as
+// the frame and centred, as wide as its shape says. A square picture fills
+// a 4:3 frame (the pictures' pixels are a third wider than tall), a picture
+// twice as wide as tall reaches as far again, beyond the sides of a 4:3
+// frame and into those of wider ones. Where it is narrower than the frame,
+// to_sides widens it to the frame's sides; otherwise it stands in the
+// middle with the frame's sides left alone.
+void picture_span(const Texture *tex, float frame_aspect, bool to_sides,
+		Vector2 *start, Vector2 *end);
 // A full-screen flash of col's colour at time t: opaque at center, fading
 // out a quarter width from it, nothing outside the window of width.
 void flash(unsigned long t, unsigned long center, unsigned long width, const Color &col);

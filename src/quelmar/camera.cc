@@ -30,7 +30,7 @@ FrustumPlane::FrustumPlane(const Matrix4x4 &m, int which)
 
 BaseCamera::BaseCamera(const Vector3 &pos, const Quaternion &rot)
 	: fov(quarter_pi), near_clip(1.0f), far_clip(10000.0f), up(0.0f, 1.0f, 0.0f),
-	aspect(1.33333f), flip_x(false), flip_y(false), flip_z(false)
+	aspect(1.33333f), flip_x(false), flip_y(false), flip_z(false), frame_fit(true)
 {
 	set_position(pos, LOCAL_PRS_TIME);
 	set_rotation(rot, LOCAL_PRS_TIME);
@@ -128,7 +128,8 @@ const FrustumPlane *BaseCamera::get_frustum() const
 
 Matrix4x4 BaseCamera::get_projection_matrix() const
 {
-	return create_projection_matrix(fov, aspect, near_clip, far_clip);
+	Matrix4x4 proj = create_projection_matrix(fov, aspect, near_clip, far_clip);
+	return frame_fit ? fit_projection_to_frame(proj, aspect, get_frame_aspect()) : proj;
 }
 
 void BaseCamera::activate(unsigned long time)

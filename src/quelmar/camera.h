@@ -70,8 +70,12 @@ public:
 
 	// The view (world to eye) matrix at the time.
 	virtual Matrix4x4 get_camera_matrix(unsigned long time = 0) const = 0;
-	// create_projection_matrix of the lens.
+	// create_projection_matrix of the lens, fitted to the frame's shape
+	// (fit_projection_to_frame) unless the camera draws a picture of its
+	// own shape, such as a cube-map face.
 	virtual Matrix4x4 get_projection_matrix() const;
+	void set_frame_fit(bool fit) { frame_fit = fit; }
+	bool get_frame_fit() const { return frame_fit; }
 
 	// Loads the view and projection matrices into the render state, makes
 	// this the view camera (quelmar_state::view_mat_camera) and extracts the
@@ -91,6 +95,7 @@ protected:
 	float aspect;     // width / height
 	FrustumPlane frustum[FRUSTUM_PLANES];
 	bool flip_x, flip_y, flip_z;
+	bool frame_fit;   // fit the lens to the frame's shape
 };
 
 // A free camera: its view comes from the node's rotation and position.

@@ -12,6 +12,7 @@
 #include "fxwt/fxwt.h"
 #include "math/basis.h"
 #include "math/matrix.h"
+#include "quelmar/frame_buffer.h"
 #include "quelmar/gfx_context.h"
 #include "quelmar/glext.h"
 #include "quelmar/render_state.h"
@@ -430,9 +431,11 @@ void clear_zbuffer_stencil(float z, unsigned char s)
 
 void flip()
 {
+	present_frame();
 	glFlush();
 	glFinish();
 	fxwt::swap_buffers();
+	present_done();
 }
 
 void copy_texture(Texture *tex, bool full_screen)

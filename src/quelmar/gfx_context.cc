@@ -15,6 +15,7 @@
 #include "dsys/dsys.h"
 #include "fxwt/fxwt.h"
 #include "math/constants.h"
+#include "quelmar/frame_buffer.h"
 #include "quelmar/glext.h"
 #include "quelmar/render_state.h"
 #include "quelmar/render_target.h"
@@ -77,6 +78,15 @@ bool apply_option(const ConfigOption *opt, GraphicsInitParameters *gip)
 			gip->fullscreen = true;
 		} else if(strcmp(value, "false") == 0) {
 			gip->fullscreen = false;
+		} else {
+			return false;
+		}
+	} else if(strcmp(key, "aspect") == 0) {
+		// The picture fills the window, or keeps to 4:3 between bars.
+		if(strcmp(value, "fill") == 0) {
+			gip->boxed_4_3 = false;
+		} else if(strcmp(value, "4:3") == 0) {
+			gip->boxed_4_3 = true;
 		} else {
 			return false;
 		}
@@ -184,6 +194,7 @@ GraphicsInitParameters *load_graphics_context_config(const char *fname)
 	gip.depth_bits = 16;
 	gip.stencil_bits = 8;
 	gip.dont_care_flags = 0;
+	gip.boxed_4_3 = false;
 
 	// The reader's settings are global; another file format may have
 	// changed them.
@@ -210,6 +221,7 @@ GraphicsInitParameters *load_graphics_context_config(const char *fname)
 bool create_graphics_context(const GraphicsInitParameters &gip)
 {
 	gparams = gip;
+	gc_destroyed = false;  // a new context is shut down once again
 
 	// The log holds only this run from here on.
 	remove(get_log_filename());
@@ -237,6 +249,7 @@ bool create_graphics_context(const GraphicsInitParameters &gip)
 		return false;
 	}
 
+	if(gparams.boxed_4_3) use_boxed_frame(gparams.x, gparams.y);
 	fxwt::init();
 	dsys::init();
 	return true;
@@ -252,6 +265,7 @@ bool create_graphics_context(int x, int y, bool fullscreen)
 	gip.stencil_bits = 8;
 	gip.fullscreen = fullscreen;
 	gip.dont_care_flags = DONT_CARE_BPP | DONT_CARE_DEPTH | DONT_CARE_STENCIL;
+	gip.boxed_4_3 = false;
 	return create_graphics_context(gip);
 }
 
@@ -269,6 +283,7 @@ void destroy_graphics_context()
 		gc_valid = false;
 		info("3d engine shutting down...");
 		release_render_targets();
+		release_boxed_frame();
 		destroy_textures();
 		destroy_shaders();
 		fxwt::destroy_graphics();

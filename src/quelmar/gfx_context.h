@@ -21,6 +21,7 @@ struct GraphicsInitParameters {
 	int32_t stencil_bits;     // stencil bits
 	bool fullscreen;
 	uint16_t dont_care_flags; // DONT_CARE_* bits
+	bool boxed_4_3 = false;   // "aspect = 4:3": the 4:3 picture between black bars
 };
 
 // Reads a display configuration file ("quelmar.conf"). Returns a static

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include "quelmar/draw.h"
+#include "quelmar/frame_buffer.h"
 #include "quelmar/glext.h"
 #include "quelmar/render_state.h"
 #include "quelmar/sys_caps.h"
@@ -66,7 +67,7 @@ bool ReducedDraw::make_target(int w, int h)
 	glext::glFramebufferTexture2D(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
 			tex->get_tex_id(), 0);
 	bool complete = glext::glCheckFramebufferStatus(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
-	glext::glBindFramebuffer(GL_FRAMEBUFFER_EXT, 0);
+	glext::glBindFramebuffer(GL_FRAMEBUFFER_EXT, frame_framebuffer());
 	if(!complete) {
 		free_target();
 		have_fbo = 0;
@@ -91,7 +92,7 @@ bool ReducedDraw::begin(float scale)
 
 void ReducedDraw::end()
 {
-	glext::glBindFramebuffer(GL_FRAMEBUFFER_EXT, 0);
+	glext::glBindFramebuffer(GL_FRAMEBUFFER_EXT, frame_framebuffer());
 	glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 

@@ -450,6 +450,29 @@ Matrix4x4 create_projection_matrix(float fov, float aspect, float near_clip, flo
 	return mat;
 }
 
+float get_frame_aspect()
+{
+	const GraphicsInitParameters *gp = get_graphics_init_parameters();
+	return gp->x > 0 && gp->y > 0 ? (float)gp->x / (float)gp->y : 0.0f;
+}
+
+Matrix4x4 fit_projection_to_frame(const Matrix4x4 &proj, float lens_aspect, float frame_aspect)
+{
+	if(!(frame_aspect > 0.0f) || !(lens_aspect > 0.0f) ||
+			fabsf(frame_aspect / lens_aspect - 1.0f) < 1e-3f) {
+		return proj;
+	}
+	Matrix4x4 fitted = proj;
+	if(frame_aspect > lens_aspect) {
+		float squeeze = lens_aspect / frame_aspect;
+		for(int c = 0; c < 4; c++) fitted[0][c] *= squeeze;
+	} else {
+		float squeeze = frame_aspect / lens_aspect;
+		for(int c = 0; c < 4; c++) fitted[1][c] *= squeeze;
+	}
+	return fitted;
+}
+
 void load_matrix_transpose_arb(const Matrix4x4 &mat)
 {
 	glext::glLoadTransposeMatrixf(mat.opengl_matrix());

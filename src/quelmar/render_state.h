@@ -272,6 +272,19 @@ void load_xform_matrices();
 // to depth 0 and the far plane to far / (far + 1).
 Matrix4x4 create_projection_matrix(float fov, float aspect, float near_clip, float far_clip);
 
+// The width over the height of the frame being made (the window, or the
+// picture the show is drawn into), from the parameters in force; 0 before
+// there is one.
+float get_frame_aspect();
+
+// A projection made for pictures of lens_aspect, fitted to a frame of
+// frame_aspect without distortion: on a wider frame the horizontal view
+// widens and the vertical one stays, on a narrower frame the vertical view
+// widens and the horizontal one stays. Either way the lens's own picture
+// is the middle of the frame, unchanged. Frames within a thousandth of the
+// lens's shape, and unknown ones (0), leave proj as it is.
+Matrix4x4 fit_projection_to_frame(const Matrix4x4 &proj, float lens_aspect, float frame_aspect);
+
 // Loads an engine matrix (row-major) into the current OpenGL matrix stack.
 // start_gl points it at one of the two variants below.
 extern void (*load_matrix_gl)(const Matrix4x4 &mat);

@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include "quelmar/frame_buffer.h"
 #include "quelmar/gfx_context.h"
 #include "quelmar/glext.h"
 #include "quelmar/render_state.h"
@@ -59,7 +60,7 @@ bool attach_direct(Texture *tex)
 	glext::glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT,
 			GL_RENDERBUFFER, direct.depth);
 	if(glext::glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-		glext::glBindFramebuffer(GL_FRAMEBUFFER, 0);
+		glext::glBindFramebuffer(GL_FRAMEBUFFER, frame_framebuffer());
 		direct.support = 0;
 		return false;
 	}
@@ -96,7 +97,7 @@ bool set_render_target_direct(Texture *tex)
 
 void release_render_targets()
 {
-	if(direct.tex) glext::glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	if(direct.tex) glext::glBindFramebuffer(GL_FRAMEBUFFER, frame_framebuffer());
 	if(direct.fbo) glext::glDeleteFramebuffers(1, &direct.fbo);
 	if(direct.depth) glext::glDeleteRenderbuffers(1, &direct.depth);
 	direct = DirectTarget();
@@ -115,9 +116,9 @@ void set_render_target(Texture *tex, CubeMapFace face)
 		// Back to the frame buffer, which gets what was drawn, as the
 		// frame buffer would have held it, when another target draws on.
 		if(tex) {
-			blit(direct.fbo, 0);
+			blit(direct.fbo, frame_framebuffer());
 		} else {
-			glext::glBindFramebuffer(GL_FRAMEBUFFER, 0);
+			glext::glBindFramebuffer(GL_FRAMEBUFFER, frame_framebuffer());
 		}
 	} else if(prev) {
 		copy_frame_to(prev, prev_face);
@@ -137,7 +138,7 @@ void set_render_target(Texture *tex, CubeMapFace face)
 		direct.tex = 0;
 	} else if(!rt_stack.empty() && rt_stack.back() == direct.tex) {
 		// The direct target is current again, with what was drawn since.
-		blit(0, direct.fbo);
+		blit(frame_framebuffer(), direct.fbo);
 	}
 	if(prev->get_type() == TEX_DIM_CUBE) {
 		face_stack.pop_back();

@@ -55,6 +55,7 @@ Scene::Scene()
 		cube_cams[i] = new TargetCamera(Vector3(0.0f, 0.0f, -10.0f), Vector3(0.0f, 0.0f, 0.0f));
 		cube_cams[i]->set_fov(half_pi);
 		cube_cams[i]->set_aspect(1.0f);
+		cube_cams[i]->set_frame_fit(false);  // square faces, whatever the frame
 		cube_cams[i]->flip(false, true, false);
 	}
 	cube_cams[2]->set_up_vector(Vector3(0.0f, 0.0f, -1.0f));

@@ -45,7 +45,9 @@ TEST_F(CameraGlTest, ActivationLoadsViewAndProjection)
 
 	Matrix4x4 proj = gl_matrix(GL_PROJECTION_MATRIX);
 	Matrix4x4 modelview = gl_matrix(GL_MODELVIEW_MATRIX);
-	Matrix4x4 want_proj = create_projection_matrix(half_pi, cam.get_aspect(), 2, 500);
+	// The 4:3 lens fitted to the square window.
+	Matrix4x4 want_proj = fit_projection_to_frame(
+			create_projection_matrix(half_pi, cam.get_aspect(), 2, 500), cam.get_aspect(), 1.0f);
 	Matrix4x4 want_view = cam.get_camera_matrix(0);
 	for(int r = 0; r < 4; r++) {
 		for(int c = 0; c < 4; c++) {

@@ -18,6 +18,19 @@ std::string log_name;
 
 bool open_gl_scratch(int w, int h, std::string *dir)
 {
+	GraphicsInitParameters gip;
+	gip.x = w;
+	gip.y = h;
+	gip.bpp = 32;
+	gip.depth_bits = 32;
+	gip.stencil_bits = 8;
+	gip.fullscreen = false;
+	gip.dont_care_flags = DONT_CARE_BPP | DONT_CARE_DEPTH | DONT_CARE_STENCIL;
+	return open_gl_scratch_with(gip, dir);
+}
+
+bool open_gl_scratch_with(const GraphicsInitParameters &gip, std::string *dir)
+{
 	char cwd[PATH_MAX];
 	if(!getcwd(cwd, sizeof cwd)) return false;
 	old_dir = cwd;
@@ -34,7 +47,7 @@ bool open_gl_scratch(int w, int h, std::string *dir)
 	log_name = scratch_dir + "/quelmar.log";
 	set_log_filename(log_name.c_str());
 
-	if(!create_graphics_context(w, h, false)) {
+	if(!create_graphics_context(gip)) {
 		fprintf(stderr, "open_gl_scratch: could not create the graphics context\n");
 		return false;
 	}

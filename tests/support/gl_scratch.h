@@ -6,9 +6,13 @@
 
 #include <string>
 
+struct GraphicsInitParameters;
+
 // Makes a fresh directory, changes into it, points the log file there and
 // opens a w x h window. Returns false (after printing why) on failure.
 bool open_gl_scratch(int w, int h, std::string *dir = 0);
+// The same with the window the parameters ask for.
+bool open_gl_scratch_with(const GraphicsInitParameters &gip, std::string *dir = 0);
 
 // Closes the graphics context, returns to the previous working directory
 // and removes the scratch directory.

@@ -66,6 +66,15 @@ TEST_F(GfxConfigTest, ValuesAreApplied)
 	EXPECT_EQ(gip->y, 600);
 	EXPECT_EQ(gip->bpp, 16);
 	EXPECT_TRUE(gip->fullscreen);
+
+	// The picture fills the window unless it is kept to 4:3.
+	EXPECT_FALSE(gip->boxed_4_3);
+	gip = load("aspect = 4:3\n");
+	ASSERT_NE(gip, nullptr);
+	EXPECT_TRUE(gip->boxed_4_3);
+	gip = load("aspect = fill\n");
+	ASSERT_NE(gip, nullptr);
+	EXPECT_FALSE(gip->boxed_4_3);
 }
 
 TEST_F(GfxConfigTest, DontCareSetsItsFlagAndAValue)
@@ -102,6 +111,7 @@ TEST_F(GfxConfigTest, MalformedValuesFailNamingTheFile)
 		"bpp = high\n",
 		"zbuffer = -24\n",
 		"stencil =\n",
+		"aspect = 16:9\n",
 	};
 	for(const char *text : cases) {
 		SCOPED_TRACE(text);

@@ -16,9 +16,15 @@
 
 namespace {
 
-// Square with power-of-two sides, as every texture of the show; the overlay
-// stretches it over the 4:3 screen, and the pictures are drawn for that.
-const int width = 1024, height = 1024;
+// Power-of-two sides, as every texture of the show. The middle square is
+// the 4:3 frame (the overlay keeps the picture's shape, so a square fills a
+// 4:3 frame); the picture runs on as far again to either side, for frames
+// up to 8:3 wide. u and v are the 4:3 frame's fractions, u from -0.5 to 1.5.
+const int frame_width = 1024, height = 1024;
+const int side = frame_width / 2;
+const int width = frame_width + 2 * side;
+
+float frame_u(int x) { return (x - side + 0.5f) / frame_width; }
 
 float gauss(float x, float sigma) { return expf(-(x / sigma) * (x / sigma)); }
 
@@ -41,11 +47,14 @@ void store_light(Canvas &img, int x, int y, Rgba c, float a)
 	img.at(x, y) = a > 0 ? Rgba(c.r / a, c.g / a, c.b / a, a) : Rgba(0, 0, 0, 0);
 }
 
-void add_stars(Canvas &img, uint64_t seed, int count, float bottom, const Rgba &tint)
+// count stars between columns x0 and x0 + span of the canvas, in the top
+// `bottom` share of it.
+void add_stars(Canvas &img, uint64_t seed, int count, float x0, float span, float bottom,
+		const Rgba &tint)
 {
 	Rng rng(seed);
 	for(int i = 0; i < count; i++) {
-		float x = rng.range(0, width - 1), y = rng.range(0, height * bottom);
+		float x = x0 + rng.range(0, span - 1), y = rng.range(0, height * bottom);
 		float b = rng.range(0.15f, 0.7f);
 		b *= b;
 		for(int dy = -2; dy <= 2; dy++) {
@@ -59,6 +68,16 @@ void add_stars(Canvas &img, uint64_t seed, int count, float bottom, const Rgba &
 	}
 }
 
+// Stars over the whole canvas: the 4:3 frame's as they always were, and as
+// many again, for their width, on each side.
+void add_star_field(Canvas &img, uint64_t seed, int count, float bottom, const Rgba &tint)
+{
+	add_stars(img, seed, count, side, frame_width, bottom, tint);
+	int side_count = count * side / frame_width;
+	add_stars(img, seed + 1000, side_count, 0, side, bottom, tint);
+	add_stars(img, seed + 2000, side_count, side + frame_width, side, bottom, tint);
+}
+
 bool make_intro_backdrop(const std::string &path)
 {
 	Canvas img(width, height);
@@ -67,7 +86,7 @@ bool make_intro_backdrop(const std::string &path)
 	for(int y = 0; y < height; y++) {
 		float v = (y + 0.5f) / height;
 		for(int x = 0; x < width; x++) {
-			float u = (x + 0.5f) / width;
+			float u = frame_u(x);
 			Rgba c(0.0f, 0.0f, 0.0f, 1.0f);
 			if(v < horizon) {
 				// Sky: black at the top to a teal haze over the horizon,
@@ -98,7 +117,7 @@ bool make_intro_backdrop(const std::string &path)
 			img.at(x, y) = c;
 		}
 	}
-	add_stars(img, 42, 260, 0.7f, Rgba(0.8f, 0.95f, 0.9f, 0));
+	add_star_field(img, 42, 260, 0.7f, Rgba(0.8f, 0.95f, 0.9f, 0));
 	// Opaque under the horizon, where the logo never reaches; a thin veil
 	// over the sky that the logo crosses.
 	for(int y = 0; y < height; y++) {
@@ -116,7 +135,7 @@ bool make_dcurve_backdrop(const std::string &path)
 	for(int y = 0; y < height; y++) {
 		float v = (y + 0.5f) / height;
 		for(int x = 0; x < width; x++) {
-			float u = (x + 0.5f) / width;
+			float u = frame_u(x);
 			float r = hypotf((u - 0.5f) * 1.333f, v - 0.5f);
 			// Deep blue, lighter towards the middle.
 			Rgba c = mix(Rgba(0.015f, 0.015f, 0.06f), Rgba(0.1f, 0.06f, 0.24f), gauss(r, 0.6f));
@@ -130,7 +149,7 @@ bool make_dcurve_backdrop(const std::string &path)
 			img.at(x, y) = c;
 		}
 	}
-	add_stars(img, 43, 320, 1.0f, Rgba(0.75f, 0.8f, 1.0f, 0));
+	add_star_field(img, 43, 320, 1.0f, Rgba(0.75f, 0.8f, 1.0f, 0));
 	// The strands run everywhere: a veil that lets most of their light
 	// through.
 	for(int y = 0; y < height; y++) {
