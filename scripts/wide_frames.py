@@ -24,7 +24,7 @@ import numpy as np
 # flashes, with the parts that run then.
 MOMENTS = [
     (6.0, "intro"), (12.0, "intro"),
-    (20.0, "tunnel"), (29.3, "tunnel+box"),
+    (20.0, "tunnel"), (25.0, "tunnel"),
     (34.0, "box"), (43.0, "box"),
     (53.0, "plat"), (58.0, "plat"),
     (66.0, "box+plat"), (75.0, "box+plat"),
