@@ -12,6 +12,7 @@
 #include "common/time_arg.h"
 #include "dsys/dsys.h"
 #include "dsys/part.h"
+#include "events.h"
 #include "fxwt/fxwt.h"
 #include "gfx/curve_file.h"
 #include "gfx/curves.h"
@@ -38,12 +39,23 @@ DirWatch watch;
 
 long mark = -1;  // the first mark of a loop being made, -1 for none
 bool looping;
+bool looping_section;  // the loop is the section Shift+l chose
 unsigned long loop_start, loop_end;
 
 double last_title_ms = -1e9;
 double fps_since_ms;
 int fps_frames;
 double fps;
+
+bool stopped;  // the script ran out and could not be started again
+bool redraw = true;  // a paused frame must be drawn again
+
+// The last moment of the show that still draws a frame.
+unsigned long last_playable_ms()
+{
+	unsigned long end = dsys::script_length();
+	return end > 0 ? end - 1 : 0;
+}
 
 bool starts_with(const std::string &s, const char *prefix)
 {
@@ -86,6 +98,7 @@ void toggle_loop_mark()
 	unsigned long t = dsys::get_demo_time();
 	if(looping) {
 		looping = false;
+		looping_section = false;
 		mark = -1;
 		info("director: loop off");
 		return;
@@ -104,19 +117,23 @@ void toggle_loop_mark()
 	loop_start = a;
 	loop_end = b;
 	looping = true;
+	looping_section = false;
 	info("director: looping %s to %s", time_text(a).c_str(), time_text(b).c_str());
 	show_seek(loop_start, false);
 }
 
+// Shift+l: a second press ends the section's loop; over a loop of 'l'
+// marks it loops the section instead.
 void loop_section()
 {
-	if(looping) {
+	if(looping && looping_section) {
 		toggle_loop_mark();
 		return;
 	}
 	std::string name;
 	section_at(grid, dsys::get_demo_time(), show_length(), &loop_start, &loop_end, &name);
 	looping = true;
+	looping_section = true;
 	mark = -1;
 	info("director: looping section %s, %s to %s", name.c_str(), time_text(loop_start).c_str(),
 			time_text(loop_end).c_str());
@@ -130,11 +147,14 @@ void update_title(double now_ms)
 	section_at(grid, t, show_length(), &s0, &s1, &section);
 	std::string parts = dsys::running_names();
 
+	// The rate only once a second has measured it, and not while paused.
+	char rate[32] = "";
+	if(fps > 0 && !dsys::is_paused()) snprintf(rate, sizeof rate, "  %.1f fps", fps);
 	char title[512];
-	snprintf(title, sizeof title, "%s  %s  %s  %s  %.1f fps%s%s", time_text(t).c_str(),
+	snprintf(title, sizeof title, "%s  %s  %s  %s%s  tune %.2f%s%s", time_text(t).c_str(),
 			bar_beat(grid, t).c_str(), section.empty() ? "-" : section.c_str(),
-			parts.empty() ? "-" : parts.c_str(), fps, dsys::is_paused() ? "  [paused]" : "",
-			looping ? "  [loop]" : mark >= 0 ? "  [mark]" : "");
+			parts.empty() ? "-" : parts.c_str(), rate, foo,
+			dsys::is_paused() ? "  [paused]" : "", looping ? "  [loop]" : mark >= 0 ? "  [mark]" : "");
 	fxwt::set_window_title(title);
 	fprintf(stderr, "%s\033[K\r", title);
 	last_title_ms = now_ms;
@@ -203,9 +223,23 @@ void reload_script()
 	std::string problem;
 	if(dsys::reload_script(text.c_str(), &problem)) {
 		info("%s reloaded", fname);
+		if(stopped) {
+			// The show had run out under the old script: start it here.
+			unsigned long t = std::min(dsys::get_demo_time(), last_playable_ms());
+			stopped = !dsys::rerun_demo(t);
+			if(!stopped) show_seek(t, true);
+		}
 	} else {
 		error("%s: %s; the previous script runs on", fname, problem.c_str());
 	}
+}
+
+// A seek the show maker asked for: where it lands, once.
+void seek_by_key(unsigned long to, const char *what)
+{
+	show_seek(to, to > 0);
+	unsigned long t = dsys::get_demo_time();
+	info("director: to %s %s (%s)", what, time_text(t).c_str(), bar_beat(grid, t).c_str());
 }
 
 }  // namespace
@@ -218,6 +252,8 @@ void director_start(const DirectorSetup &s)
 	if(watch.start(setup.watch_dir)) {
 		info("director: watching %s for changes", setup.watch_dir);
 	}
+	// An expose needs the picture again, paused or not.
+	fxwt::set_display_handler(director_request_frame);
 	info("director: space pause, left/right bar, page up/down section, home start, "
 			"l loop marks, shift+l loop section, r reload all");
 }
@@ -231,8 +267,8 @@ void show_seek(unsigned long t, bool warm)
 {
 	if(active) {
 		// The director stays inside the show.
-		unsigned long end = dsys::script_length();
-		if(end > 0 && t >= end) t = end - 1;
+		t = std::min(t, last_playable_ms());
+		redraw = true;
 	}
 	sdlvf_seek(t / 1000.0);  // nothing without music
 	if(warm) {
@@ -248,25 +284,33 @@ void show_seek(unsigned long t, bool warm)
 bool director_key(int key)
 {
 	if(!active) return false;
+	redraw = true;  // whatever the key does, the picture may change
 	unsigned long t = dsys::get_demo_time();
 	switch(key) {
 	case SDLK_SPACE:
 		set_paused(!dsys::is_paused());
 		return true;
 	case SDLK_LEFT:
-		show_seek(previous_bar(grid, t), true);
+		seek_by_key(previous_bar(grid, t), "bar");
 		return true;
 	case SDLK_RIGHT:
-		show_seek(next_bar(grid, t), true);
+		seek_by_key(next_bar(grid, t), "bar");
 		return true;
 	case SDLK_PAGEUP:
-		show_seek(previous_section(grid, t), true);
+		seek_by_key(previous_section(grid, t), "section");
 		return true;
 	case SDLK_PAGEDOWN:
-		show_seek(next_section(grid, t), true);
+		{
+			unsigned long to = next_section(grid, t);
+			if(to <= t || to > last_playable_ms()) {
+				info("director: %s is in the last section; no section follows", time_text(t).c_str());
+			} else {
+				seek_by_key(to, "section");
+			}
+		}
 		return true;
 	case SDLK_HOME:
-		show_seek(0, false);
+		seek_by_key(0, "start");
 		return true;
 	case 'l':
 		if(SDL_GetModState() & KMOD_SHIFT) {
@@ -288,6 +332,30 @@ bool director_key(int key)
 	default:
 		return false;
 	}
+}
+
+void director_request_frame()
+{
+	redraw = true;
+}
+
+bool director_wants_frame()
+{
+	if(!active) return true;
+	if(!dsys::is_paused() && !stopped) return true;
+	bool want = redraw;
+	redraw = false;
+	return want;
+}
+
+void director_idle(double now_ms)
+{
+	if(!active) return;
+	std::vector<std::string> changed = watch.poll();
+	if(!changed.empty()) director_reload(changed);
+	if(now_ms - last_title_ms >= title_interval_ms) update_title(now_ms);
+	// Nothing to draw: wait a little rather than spin.
+	SDL_Delay(10);
 }
 
 void director_frame(double frame_ms)
@@ -312,16 +380,27 @@ void director_frame(double frame_ms)
 
 void director_show_ended(unsigned long end_ms)
 {
-	unsigned long t = end_ms > 0 ? end_ms - 1 : 0;
+	// Just before the script's last line: a frame drawn after it (the
+	// music runs on, a seek past the end) would end the show again.
+	unsigned long last = last_playable_ms();
+	unsigned long t = std::min(end_ms > 0 ? end_ms - 1 : 0, last);
+	if(!dsys::rerun_demo(t)) {
+		// Only a script that runs nothing gets here; it has been reported.
+		if(!stopped) error("director: the script shows nothing; write a good one to go on");
+		stopped = true;
+		if(!dsys::is_paused()) set_paused(true);
+		return;
+	}
+	stopped = false;
 	info("director: the show has ended; paused at %s (Home starts it again)", time_text(t).c_str());
-	sdlvf_seek(t / 1000.0);
-	if(!dsys::rerun_demo(t)) return;
 	show_seek(t, true);
 	if(!dsys::is_paused()) set_paused(true);
+	redraw = true;
 }
 
 void director_reload(const std::vector<std::string> &changed)
 {
+	redraw = true;
 	unsigned long t = dsys::get_demo_time();
 	bool script = false;
 	std::set<size_t> rebuild;
@@ -349,7 +428,9 @@ void director_reload(const std::vector<std::string> &changed)
 							path.c_str(), (*setup.parts)[i]->get_name());
 				}
 			}
-			if(!used && starts_with(path, "data/")) {
+			if((setup.cue_file && path == setup.cue_file) || (setup.music_file && path == setup.music_file)) {
+				info("%s: changed; the music and its cue file are read at start only", path.c_str());
+			} else if(!used && starts_with(path, "data/")) {
 				info("%s: changed; nothing in the show has read it", path.c_str());
 			} else if(path == "quelmar.conf") {
 				info("%s: changed; the display configuration is read at start only", path.c_str());

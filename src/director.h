@@ -24,6 +24,7 @@ struct DirectorSetup {
 	std::vector<std::set<std::string>> *part_files;    // files each part's loaders read
 	PartBuilder rebuild;
 	const char *cue_file;        // the music's cue file
+	const char *music_file;      // the music, read at start only
 	const char *watch_dir;       // the show directory, watched for changes
 };
 
@@ -42,6 +43,16 @@ bool director_key(int key);
 void director_frame(double frame_ms);
 // The script has ended: stay at its end, paused, instead of exiting.
 void director_show_ended(unsigned long end_ms);
+
+// Whether the next turn should draw a frame: always while the show plays;
+// while it is paused only after something that may change the picture (a
+// key, the mouse, a reload, an expose, a seek). True outside director mode.
+bool director_wants_frame();
+// Something changed the picture: draw it at the next turn.
+void director_request_frame();
+// A turn without a frame: reloads and the title, then a short wait, so
+// that a paused show leaves the processor idle.
+void director_idle(double now_ms);
 
 // Takes up changed files of the show directory (paths relative to it):
 // the script, shaders, images, curves, particle descriptions, scenes.

@@ -29,6 +29,8 @@ void show_foo()
 
 void key_handler(int key)
 {
+	// A paused show draws again after anything that may move its picture.
+	director_request_frame();
 	if(director_key(key)) return;
 	switch(key) {
 	case 27:
@@ -65,6 +67,7 @@ void key_handler(int key)
 
 void bn_handler(int bn, int pressed, int x, int y)
 {
+	director_request_frame();
 	switch(bn) {
 	case 4:
 	case 5:
@@ -91,6 +94,7 @@ void bn_handler(int bn, int pressed, int x, int y)
 void motion_handler(int x, int y)
 {
 	if(prev_x == -1) return;
+	director_request_frame();
 	if(TargetCamera *cam = get_view_target_camera()) {
 		float dy = (y - prev_y) * 0.25f;
 		float dx = (x - prev_x) * 0.01;

@@ -185,7 +185,7 @@ bool init()
 	// The clock follows the music from its first sample; both start here.
 	dsys::set_audio_source(music ? music_progress : 0);
 	if(director_mode) {
-		DirectorSetup setup = {&parts, &part_files, build_show_part, cue_fname, "."};
+		DirectorSetup setup = {&parts, &part_files, build_show_part, cue_fname, music_fname, "."};
 		director_start(setup);
 	}
 	unsigned long show_end = dsys::script_length();
@@ -209,11 +209,16 @@ void update_gfx()
 	if(play_music) {
 		sdlvf_check();
 	}
+	if(!director_wants_frame()) {
+		director_idle(monotonic_msec());
+		return;
+	}
 	unsigned long t = dsys::get_demo_time();
 	int res = dsys::update_graphics();
-	if(res == -1) {
-		if(!director_active()) exit(0);
+	if(res != 0 && director_active()) {
 		director_show_ended(last_frame_time > t ? last_frame_time : t);
+	} else if(res == -1) {
+		exit(0);
 	} else if(res == 0) {
 		last_frame_time = t;
 	}

@@ -195,7 +195,15 @@ bool restart_at(unsigned long t)
 		return false;
 	}
 	clock.seek((double)t, now_source());
-	if(run_due_commands(t) < 0) {
+	// The commands up to t were logged when they first ran; the replay
+	// only says what went wrong.
+	int verbosity = get_verbosity(), log_verbosity = get_log_verbosity();
+	set_verbosity(verbosity < 2 ? verbosity : 2);
+	set_log_verbosity(log_verbosity < 2 ? log_verbosity : 2);
+	int res = run_due_commands(t);
+	set_verbosity(verbosity);
+	set_log_verbosity(log_verbosity);
+	if(res < 0) {
 		// The script ends at or before t.
 		end_demo();
 		return false;
@@ -316,9 +324,11 @@ bool check_script(const char *text, std::string *problem)
 	for(PartMap::iterator it = parts.begin(); it != parts.end(); ++it) names.insert(it->first);
 
 	bool ok = true;
+	int commands = 0;
 	Command cmd;
 	// Invalid lines are skipped by the reader, which keeps the first.
 	while(ok && !check->bad_line && get_next_command(check, &cmd, (unsigned long)-1) == 0) {
+		commands++;
 		long line = check->line;
 		const char *name = cmd.argc > 0 ? cmd.argv[0] : 0;
 		const char **args = cmd.argc > 0 ? (const char**)cmd.argv + 1 : 0;
@@ -331,6 +341,11 @@ bool check_script(const char *text, std::string *problem)
 	}
 	if(ok && check->bad_line) {
 		*problem = "line " + std::to_string(check->bad_line) + ": " + check->bad_reason;
+		ok = false;
+	}
+	if(ok && commands == 0) {
+		// It would end the show before its first frame.
+		*problem = "it holds no command";
 		ok = false;
 	}
 	close_script(check);

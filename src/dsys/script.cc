@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <string>
+
 #include "common/log.h"
 
 const char *const cmd_symb[] = {
@@ -107,6 +109,24 @@ int find_keyword(const char *word)
 		if(strcmp(word, cmd_symb[i]) == 0) return i;
 	}
 	return -1;
+}
+
+std::string first_token(const char *line)
+{
+	const char *end = line;
+	while(*end && !is_blank(*end)) end++;
+	return std::string(line, end - line);
+}
+
+// An unknown keyword that is really a time gone wrong: glued to the digits
+// before it ("12.5s", "3m"), or followed by a keyword of its own ("ABC
+// START_PART box").
+bool looks_like_bad_time(const char *line, const char *keyword, const char *args)
+{
+	if(keyword > line && is_digit(keyword[-1])) return true;
+	std::string next = first_token(skip_blanks((char*)args));
+	for(char &c : next) c = (char)toupper((unsigned char)c);
+	return !next.empty() && find_keyword(next.c_str()) >= 0;
 }
 
 // Counting and splitting must agree, so both walk the tokens the same way.
@@ -241,7 +261,12 @@ int get_next_command(DemoScript *ds, Command *cmd, unsigned long now)
 		int type = find_keyword(keyword);
 		if(type < 0) {
 			fprintf(stderr, "Skipping invalid line %ld: Unrecognized command %s\n", ds->line, keyword);
-			note_bad_line(ds, "unrecognized command %s", keyword);
+			if(looks_like_bad_time(text, keyword, args)) {
+				note_bad_line(ds, "bad time %s (milliseconds, or seconds with s, as in 1500 or 12s)",
+						first_token(text).c_str());
+			} else {
+				note_bad_line(ds, "unrecognized command %s", keyword);
+			}
 			drop_line(ds);
 			continue;
 		}

@@ -17,6 +17,27 @@ namespace {
 std::set<GfxProg*> programs;  // every GfxProg alive
 
 // The program object's link status and log.
+// The driver's log without its empty lines and lines of a lone '.', which
+// some drivers add, and without its last line end (the log adds its own).
+std::string clean_driver_log(const char *text)
+{
+	std::string out, line;
+	for(const char *p = text;; p++) {
+		if(*p && *p != '\n') {
+			line += *p;
+			continue;
+		}
+		size_t first = line.find_first_not_of(" \t\r");
+		if(first != std::string::npos && line.substr(first) != ".") {
+			if(!out.empty()) out += '\n';
+			out += line;
+		}
+		line.clear();
+		if(!*p) break;
+	}
+	return out;
+}
+
 bool link_status(unsigned int id, std::string *log)
 {
 	GLint status = 0, len = 0;
@@ -28,8 +49,7 @@ bool link_status(unsigned int id, std::string *log)
 		glext::glGetInfoLog(id, len + 1, 0, buf.data());
 		buf[len] = 0;
 		// Drivers end the log with a newline; the log adds its own.
-		*log = buf.data();
-		while(!log->empty() && (log->back() == '\n' || log->back() == ' ')) log->pop_back();
+		*log = clean_driver_log(buf.data());
 	}
 	return status != 0;
 }
@@ -104,7 +124,7 @@ bool GfxProg::uses_shader(unsigned int shader) const
 	return false;
 }
 
-bool GfxProg::relink_replacing(unsigned int old_shader, unsigned int new_shader, const char *source)
+bool GfxProg::relink_replacing(unsigned int old_shader, unsigned int new_shader, std::string *link_log)
 {
 	if(!sys_caps.shader_objects || !uses_shader(old_shader)) return false;
 
@@ -115,10 +135,7 @@ bool GfxProg::relink_replacing(unsigned int old_shader, unsigned int new_shader,
 		glext::glAttachObject(id, shaders.back());
 	}
 	glext::glLinkProgram(id);
-	std::string log;
-	if(!link_status(id, &log)) {
-		error("%s: linking failed, the previous program stays: %s", source,
-				log.empty() ? "no log" : log.c_str());
+	if(!link_status(id, link_log)) {
 		for(unsigned int sdr : shaders) glext::glDetachObject(id, sdr);
 		glext::glDeleteObject(id);
 		return false;

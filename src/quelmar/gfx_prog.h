@@ -61,9 +61,9 @@ public:
 	// Links a new program object with `new_shader` in place of
 	// `old_shader` and, when that links, puts it in place of the old one
 	// and sets again every uniform set so far. False, with the program left
-	// as it was, when it does not link; the linker's log is logged naming
-	// `source`.
-	bool relink_replacing(unsigned int old_shader, unsigned int new_shader, const char *source);
+	// as it was, when it does not link; the linker's log then goes to
+	// *link_log for the caller to report.
+	bool relink_replacing(unsigned int old_shader, unsigned int new_shader, std::string *link_log);
 	// Every program alive, for reloading shaders.
 	static const std::set<GfxProg*> &all_programs();
 

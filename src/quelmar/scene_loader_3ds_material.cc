@@ -3,6 +3,9 @@
 #include <math.h>
 #include <stdio.h>
 
+#include <set>
+#include <string>
+
 #include <lib3ds/material.h>
 
 #include "common/log.h"
@@ -81,7 +84,10 @@ bool convert_material(Lib3dsFile *file, const std::string &name, Material *mat,
 	mat->specular_color = conv_rgba(m->specular) * m->shin_strength;
 
 	if(m->self_illum) {
-		fprintf(stderr, "self illuminating material: %s\n", mat->name.c_str());
+		// Once a name: a scene built again, or several objects sharing
+		// the material, would repeat it.
+		static std::set<std::string> told;
+		if(told.insert(mat->name).second) info("self illuminating material: %s", mat->name.c_str());
 		mat->emissive_color = Color(1.0f);
 	}
 

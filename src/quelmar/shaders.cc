@@ -216,10 +216,22 @@ int reload_shader(const char *name, const char *path, const std::string &source)
 	}
 
 	int users = 0, relinked = 0;
+	std::string first_log;
 	for(GfxProg *prog : GfxProg::all_programs()) {
 		if(!prog->uses_shader(old_sdr)) continue;
 		users++;
-		if(prog->relink_replacing(old_sdr, new_sdr, path)) relinked++;
+		std::string link_log;
+		if(prog->relink_replacing(old_sdr, new_sdr, &link_log)) {
+			relinked++;
+		} else if(first_log.empty()) {
+			first_log = link_log.empty() ? "no log" : link_log;
+		}
+	}
+	if(relinked < users) {
+		// One report for every program that refused it: they share the
+		// shader, and mostly the reason.
+		error("%s: linking failed in %d of %d programs, which keep the previous shader: %s",
+				path, users - relinked, users, first_log.c_str());
 	}
 	if(users > 0 && relinked == 0) {
 		// Nothing takes the new shader: later programs get the old one too.

@@ -100,7 +100,7 @@ SysCaps get_system_capabilities()
 	info("  Vendor: %s", (const char *)glGetString(GL_VENDOR));
 	info("Renderer: %s", (const char *)glGetString(GL_RENDERER));
 	info(" Version: %s", (const char *)glGetString(GL_VERSION));
-	info("(note: the list of extensions is logged seperately at \"gl_ext.log\")");
+	info("(the list of extensions is in the log file, %s)", get_log_filename());
 
 	// Keep what start_gl may already have recorded (multitex).
 	SysCaps caps = caps_from_extension_string(ext);

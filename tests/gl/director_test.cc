@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
 #include "common/file_use.h"
@@ -269,7 +270,7 @@ TEST_F(ReloadTest, PartsAreBuiltAgainFromGoodFilesOnlyAndTheScriptKeepsItsTime)
 	fake_now = 1000;
 	ASSERT_EQ(dsys::run_due_commands(1000), 0);
 
-	DirectorSetup setup = {&parts, &files, build_curve_part, "no.cues", "."};
+	DirectorSetup setup = {&parts, &files, build_curve_part, "no.cues", "no.ogg", "."};
 	director_start(setup);
 
 	// A broken curve: the part is not touched.
@@ -302,6 +303,63 @@ TEST_F(ReloadTest, PartsAreBuiltAgainFromGoodFilesOnlyAndTheScriptKeepsItsTime)
 	EXPECT_EQ(parts[0]->get_target(), dsys::RT_TEX2);
 	EXPECT_FALSE(parts[0]->get_clear());
 	EXPECT_EQ(dsys::get_demo_time(), 1000u);
+
+	dsys::end_demo();
+	dsys::set_clock_sources(0, 0);
+	delete parts[0];
+}
+
+// The end of the show, a seek past it and a script that holds nothing:
+// the show stays on its last frame, paused, and every key still works.
+TEST_F(ReloadTest, TheShowsEndAndAnEmptyScriptLeaveItAnswering)
+{
+	write_text("shape.curve", curve_text(1));
+	std::vector<dsys::Part *> parts;
+	std::vector<std::set<std::string>> files(1);
+	parts.push_back(build_curve_part(0, &files[0]));
+	dsys::add_part(parts[0]);
+	write_text("demoscript", "0 START_PART curvy\n2000 END\n");
+	dsys::set_demo_script("demoscript");
+	dsys::set_clock_sources(read_fake_now, 0);
+	fake_now = 0;
+	ASSERT_TRUE(dsys::start_demo());
+	DirectorSetup setup = {&parts, &files, build_curve_part, "no.cues", "no.ogg", "."};
+	director_start(setup);
+
+	// Played past its end: paused just before the END line, still running.
+	fake_now = 2500;
+	ASSERT_EQ(dsys::update_graphics(), -1);
+	director_show_ended(2500);
+	EXPECT_EQ(dsys::get_demo_time(), 1999u);
+	EXPECT_TRUE(dsys::is_paused());
+	EXPECT_EQ(dsys::get_running("curvy"), parts[0]);
+	EXPECT_EQ(dsys::update_graphics(), 0);
+
+	// Home starts it again; a seek far past the end stays inside.
+	EXPECT_TRUE(director_key(SDLK_HOME));
+	EXPECT_EQ(dsys::get_demo_time(), 0u);
+	EXPECT_EQ(dsys::get_running("curvy"), parts[0]);
+	show_seek(99 * 60000, true);
+	EXPECT_EQ(dsys::get_demo_time(), 1999u);
+	EXPECT_EQ(dsys::update_graphics(), 0);
+
+	// A script with no command is refused; the show runs on.
+	for(const char *text : {"", "# nothing yet\n\n"}) {
+		SCOPED_TRACE(text);
+		write_text("demoscript", text);
+		cap.clear();
+		director_reload({"demoscript"});
+		EXPECT_TRUE(cap.contains("E: demoscript: it holds no command; the previous script runs on"))
+			<< cap.joined();
+		EXPECT_EQ(dsys::get_running("curvy"), parts[0]);
+		EXPECT_EQ(dsys::update_graphics(), 0);
+	}
+
+	// While paused, frames are drawn only after something happened.
+	EXPECT_TRUE(director_wants_frame());  // the reload
+	EXPECT_FALSE(director_wants_frame());
+	director_request_frame();
+	EXPECT_TRUE(director_wants_frame());
 
 	dsys::end_demo();
 	dsys::set_clock_sources(0, 0);

@@ -502,6 +502,10 @@ TEST_F(SeekTest, ABrokenScriptIsRefusedWithItsLineAndThePreviousRunsOn)
 		{"0 SET_CLEAR box yes\n", "line 1: SET_CLEAR needs true or false"},
 		{"0 FX sparkle 0 10\n", "line 1: unknown effect sparkle"},
 		{"0 END now\n", "line 1: END takes no arguments"},
+		{"0 START_PART box\nABC END_PART box\n", "line 2: bad time ABC"},
+		{"12.5s START_PART box\n", "line 1: bad time 12.5"},
+		{"", "no command"},
+		{"# only a comment\n\n", "no command"},
 	};
 	for(const Case &c : cases) {
 		std::string problem;
