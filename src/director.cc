@@ -160,9 +160,47 @@ void update_title(double now_ms)
 	last_title_ms = now_ms;
 }
 
-// Whether a changed file a part depends on reads cleanly now; a part is
-// rebuilt only from files that do, so a broken file never takes it down.
-bool file_reads(const std::string &path)
+bool file_loads(const std::string &path);
+
+// Whether a particle description holds at least one setting: an empty
+// one would load as every default, a system without its look.
+bool has_settings(const char *path)
+{
+	FILE *fp = fopen(path, "r");
+	if(!fp) return false;
+	char line[512];
+	bool found = false;
+	while(!found && fgets(line, sizeof line, fp)) {
+		const char *s = line + strspn(line, " \t");
+		found = *s != '#' && strchr(s, ':') != 0;
+	}
+	fclose(fp);
+	return found;
+}
+
+// Whether a changed file a part depends on reads cleanly now: loaded on
+// its own, it must load, and without a single warning or error (a value
+// skipped, a texture missing, a scene cut short). A part is rebuilt only
+// from files that do, so a broken file never takes it down. *why: the
+// first thing that went wrong.
+bool file_reads(const std::string &path, std::string *why)
+{
+	unsigned long problems = log_problem_count();
+	bool loaded = file_loads(path);
+	if(log_problem_count() != problems) {
+		// The loader's own message, without its "W: " or "E: ".
+		*why = last_log_problem() + 3;
+	} else if(!loaded) {
+		*why = "it cannot be read";
+	} else if(ends_with(path, ".psys") && !has_settings(path.c_str())) {
+		*why = "it holds no setting";
+	} else {
+		return true;
+	}
+	return false;
+}
+
+bool file_loads(const std::string &path)
 {
 	const char *p = path.c_str();
 	if(ends_with(path, ".curve")) {
@@ -420,12 +458,13 @@ void director_reload(const std::vector<std::string> &changed)
 			for(size_t i = 0; i < setup.part_files->size(); i++) {
 				if(!(*setup.part_files)[i].count(path)) continue;
 				used = true;
-				if(file_reads(path)) {
+				std::string why;
+				if(file_reads(path, &why)) {
 					rebuild.insert(i);
 				} else {
 					refused.insert(i);
-					error("%s: cannot be read; part %s keeps the previous version",
-							path.c_str(), (*setup.parts)[i]->get_name());
+					error("%s: refused (%s); part %s keeps the previous version",
+							path.c_str(), why.c_str(), (*setup.parts)[i]->get_name());
 				}
 			}
 			if((setup.cue_file && path == setup.cue_file) || (setup.music_file && path == setup.music_file)) {

@@ -15,6 +15,8 @@ char err_buf[4096];
 
 LogObserver observer;
 void *observer_data;
+unsigned long problem_count;  // warnings and errors so far
+char last_problem[512];
 
 enum Level { LEVEL_INFO = 3, LEVEL_WARNING = 2, LEVEL_ERROR = 1 };
 
@@ -59,6 +61,12 @@ void log_message(Level level, const char *prefix, const char *fmt, va_list ap)
 	}
 	if(observer) {
 		observer(buf, observer_data);
+	}
+	if(level != LEVEL_INFO) {
+		problem_count++;
+		// Truncated to fit; a long message keeps its start.
+		strncpy(last_problem, buf, sizeof last_problem - 1);
+		last_problem[sizeof last_problem - 1] = 0;
 	}
 	--depth;
 }
@@ -110,4 +118,14 @@ void set_log_observer(LogObserver obs, void *data)
 {
 	observer = obs;
 	observer_data = data;
+}
+
+unsigned long log_problem_count()
+{
+	return problem_count;
+}
+
+const char *last_log_problem()
+{
+	return last_problem;
 }

@@ -30,4 +30,10 @@ const char *get_log_filename();
 typedef void (*LogObserver)(const char *message, void *data);
 void set_log_observer(LogObserver observer, void *data);
 
+// How many warnings and errors have been logged so far, and the text of the
+// last one (with its prefix): a caller that tries something can tell
+// whether it went wrong anywhere below it.
+unsigned long log_problem_count();
+const char *last_log_problem();
+
 #endif  // COMMON_LOG_H_

@@ -27,6 +27,8 @@
 #include "log_capture.h"
 #include "quelmar/gfx_context.h"
 #include "quelmar/gfx_prog.h"
+#include "quelmar/psys_params.h"
+#include "quelmar/scene.h"
 #include "quelmar/scene_loader.h"
 #include "quelmar/shaders.h"
 #include "quelmar/texman.h"
@@ -278,7 +280,7 @@ TEST_F(ReloadTest, PartsAreBuiltAgainFromGoodFilesOnlyAndTheScriptKeepsItsTime)
 	cap.clear();
 	director_reload({"shape.curve"});
 	EXPECT_EQ(builds, 1);
-	EXPECT_TRUE(cap.contains("shape.curve: cannot be read; part curvy keeps the previous version"))
+	EXPECT_TRUE(cap.contains("shape.curve: refused (") && cap.contains("); part curvy keeps the previous version"))
 		<< cap.joined();
 
 	// A good one: built again, running again at the same time, with the
@@ -306,6 +308,107 @@ TEST_F(ReloadTest, PartsAreBuiltAgainFromGoodFilesOnlyAndTheScriptKeepsItsTime)
 
 	dsys::end_demo();
 	dsys::set_clock_sources(0, 0);
+	delete parts[0];
+}
+
+// A part built from a particle description and a scene, counting builds.
+int file_builds;
+class FilesPart : public dsys::Part {
+public:
+	FilesPart() : Part("files")
+	{
+		file_builds++;
+		psys::load_particle_sys_params("fire.psys", &params);
+		scene = load_scene("set.3ds");
+	}
+	~FilesPart() override { delete scene; }
+	ParticleSysParams params;
+	Scene *scene;
+
+protected:
+	void draw_part() override {}
+};
+
+dsys::Part *build_files_part(size_t, std::set<std::string> *files)
+{
+	if(files) set_file_use_observer([](const char *p, void *f) {
+		((std::set<std::string>*)f)->insert(p);
+	}, files);
+	dsys::Part *p = new FilesPart;
+	set_file_use_observer(0, 0);
+	return p;
+}
+
+std::string read_whole(const std::string &path)
+{
+	FILE *fp = fopen(path.c_str(), "rb");
+	std::string text;
+	if(!fp) return text;
+	char buf[4096];
+	size_t n;
+	while((n = fread(buf, 1, sizeof buf, fp)) > 0) text.append(buf, n);
+	fclose(fp);
+	return text;
+}
+
+// A file that loads only in part, or with a problem of any kind, is
+// refused as a whole, naming what went wrong; the part keeps its version.
+TEST_F(ReloadTest, FilesThatLoadOnlyInPartAreRefused)
+{
+	std::string scene = read_whole(std::string(SHOW_DIR) + "/data/geom/6plat.3ds");
+	ASSERT_GT(scene.size(), 1000u);
+	write_text("fire.psys", "life: 2\nrate: 30\n");
+	FILE *fp = fopen("set.3ds", "wb");
+	ASSERT_TRUE(fp);
+	fwrite(scene.data(), 1, scene.size(), fp);
+	fclose(fp);
+
+	std::vector<dsys::Part *> parts;
+	std::vector<std::set<std::string>> files(1);
+	file_builds = 0;
+	parts.push_back(build_files_part(0, &files[0]));
+	ASSERT_TRUE(files[0].count("fire.psys") && files[0].count("set.3ds"));
+	dsys::add_part(parts[0]);
+	DirectorSetup setup = {&parts, &files, build_files_part, "no.cues", "no.ogg", "."};
+	director_start(setup);
+
+	const struct {
+		const char *file, *text, *why;
+	} cases[] = {
+		{"fire.psys", "life: banana\n", "banana"},
+		{"fire.psys", "", "it holds no setting"},
+		{"fire.psys", "%%% not a description\n\x01\x02\n", "fire.psys"},
+		{"fire.psys", "life: 2\ntex: no_such_picture.png\n", "no_such_picture.png"},
+		{"set.3ds", 0, "set.3ds"},  // cut short
+	};
+	for(const auto &c : cases) {
+		SCOPED_TRACE(c.text ? c.text : "a scene cut in half");
+		if(c.text) {
+			write_text(c.file, c.text);
+		} else {
+			FILE *cut = fopen(c.file, "wb");
+			ASSERT_TRUE(cut);
+			fwrite(scene.data(), 1, scene.size() / 2, cut);
+			fclose(cut);
+		}
+		cap.clear();
+		director_reload({c.file});
+		EXPECT_EQ(file_builds, 1) << cap.joined();
+		std::string want = std::string(c.file) + ": refused (";
+		EXPECT_TRUE(cap.contains(want)) << cap.joined();
+		EXPECT_TRUE(cap.contains(c.why)) << cap.joined();
+		EXPECT_TRUE(cap.contains("part files keeps the previous version")) << cap.joined();
+		// Put back, so that the next case breaks only its own file.
+		write_text("fire.psys", "life: 2\nrate: 30\n");
+		fp = fopen("set.3ds", "wb");
+		fwrite(scene.data(), 1, scene.size(), fp);
+		fclose(fp);
+	}
+	// A good file is taken up.
+	write_text("fire.psys", "life: 3\nrate: 30\n");
+	director_reload({"fire.psys"});
+	EXPECT_EQ(file_builds, 2) << cap.joined();
+
 	delete parts[0];
 }
 
