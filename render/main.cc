@@ -215,6 +215,13 @@ std::string running_parts()
 // frame, the show is also drawn (and the picture dropped) at the time of
 // every command due since the last frame, so that parts start at the time
 // the script gives them and not at the next frame's.
+// Frames further apart than this are a jump, after which particle
+// systems are given a past of particle_past_ms simulated in steps of
+// particle_step_ms.
+const unsigned long past_gap_ms = 100;
+const unsigned long particle_past_ms = 1500;
+const unsigned long particle_step_ms = 16;
+
 class Stepper {
 public:
 	// read_pixels: whether the frames (not the dropped pictures) are read
@@ -245,6 +252,12 @@ private:
 		capture.wanted = wanted;
 		set_frame_clock(t);
 		started = frame_timer();
+		if(!drawn || t - last > past_gap_ms) {
+			// A jump (a single shot, a render from the middle): the particle
+			// systems get the past that playing to t gives them.
+			if(dsys::run_due_commands(t) < 0) return false;
+			dsys::advance_running_parts(t, particle_past_ms, particle_step_ms);
+		}
 		int res = dsys::update_graphics();
 		capture.wanted = false;
 		drawn = true;

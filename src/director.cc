@@ -29,6 +29,9 @@ namespace {
 
 // How often the title and the console line are rewritten.
 const double title_interval_ms = 100;
+// The past a seek gives particle systems, and its step.
+const unsigned long particle_past_ms = 1500;
+const unsigned long particle_step_ms = 16;
 // The shortest loop; two marks closer than this loop the current section.
 const unsigned long min_loop_ms = 100;
 
@@ -309,14 +312,10 @@ void show_seek(unsigned long t, bool warm)
 		redraw = true;
 	}
 	sdlvf_seek(t / 1000.0);  // nothing without music
-	if(warm) {
-		// Particle systems need a past to look as they do when played.
-		for(unsigned long back : {1500ul, 1000ul, 500ul}) {
-			if(t < back) continue;
-			if(dsys::seek_demo(t - back)) dsys::draw_frame(t - back, false);
-		}
-	}
-	dsys::seek_demo(t);
+	if(!dsys::seek_demo(t)) return;
+	// Particle systems need a past to look as they do when played: their
+	// last second and a half, simulated at a frame's step, undrawn.
+	if(warm) dsys::advance_running_parts(t, particle_past_ms, particle_step_ms);
 }
 
 bool director_key(int key)

@@ -183,6 +183,13 @@ PlatPart::~PlatPart()
 	cam_target = 0;
 }
 
+void PlatPart::advance(unsigned long t)
+{
+	dsys::ScenePart::advance(t);
+	psys::set_global_time(t);
+	for(ParticleSystem *ps : particles) ps->update(Vector3(0.0f, 0.0f, 0.0f));
+}
+
 void PlatPart::draw_part()
 {
 	scene->render(time);

@@ -21,6 +21,8 @@ public:
 	PlatPart();
 	// Deletes the particle systems, then the scene.
 	~PlatPart() override;
+	// The fire and the sparks run on to local time t.
+	void advance(unsigned long t) override;
 
 protected:
 	void draw_part() override;

@@ -527,6 +527,18 @@ void update_running_parts()
 	}
 }
 
+void advance_running_parts(unsigned long t, unsigned long span, unsigned long step)
+{
+	if(step == 0) step = 1;
+	for(PartMap::iterator it = running.begin(); it != running.end(); ++it) {
+		Part *p = it->second;
+		unsigned long local = p->local_time(t);
+		unsigned long from = local > span ? local - span : 0;
+		for(unsigned long lt = from; lt < local; lt += step) p->advance(lt);
+		p->advance(local);
+	}
+}
+
 void add_part(Part *part)
 {
 	if(!part->get_name()) {

@@ -108,6 +108,11 @@ int update_graphics();
 // running commands or presenting it: the screen cleared, the running parts,
 // and the image effects when asked. Every part sees t as the demo time.
 void draw_frame(unsigned long t, bool effects);
+// Gives every running part the past that playing up to demo time t would
+// have given it: what the parts simulate runs through the last `span`
+// milliseconds before t (from the part's start, if later) in steps of
+// `step`, without drawing.
+void advance_running_parts(unsigned long t, unsigned long span, unsigned long step);
 // The names the running parts run under, in drawing order, joined by '+'.
 std::string running_names();
 // The first half of the frame routine: runs every script command due at

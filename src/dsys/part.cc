@@ -96,6 +96,10 @@ void Part::pre_draw()
 	time = get_demo_time() - start_time;
 }
 
+void Part::advance(unsigned long)
+{
+}
+
 bool Part::drawn_area(int *) const
 {
 	return false;

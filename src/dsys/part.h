@@ -40,6 +40,12 @@ public:
 	virtual void set_target(RenderTarget target);
 	// One frame: pre_draw, draw_part, post_draw.
 	virtual void update_graphics();
+	// Runs what the part simulates (particles) on to local time t without
+	// drawing, as frames at t would; nothing in the base class. A seek
+	// gives a part its past through this.
+	virtual void advance(unsigned long t);
+	// The local time at demo time t (0 before the part's start).
+	unsigned long local_time(unsigned long t) const { return t > start_time ? t - start_time : 0; }
 
 	// Stores a copy of name (null clears it). Re-register the part
 	// (dsys::remove_part, dsys::add_part) when it is in the part table.

@@ -7,6 +7,7 @@
 #include "common/log.h"
 #include "math/vmath.h"
 #include "quelmar/object.h"
+#include "quelmar/particles.h"
 #include "quelmar/render_state.h"
 #include "quelmar/scene.h"
 #include "quelmar/scene_loader.h"
@@ -86,6 +87,13 @@ bool ScenePart::drawn_area(int *rect) const
 	rect[2] = x1 > x0 ? x1 - x0 : 0;
 	rect[3] = y1 > y0 ? y1 - y0 : 0;
 	return true;
+}
+
+void ScenePart::advance(unsigned long t)
+{
+	if(!scene || scene->get_particle_sys_list()->empty()) return;
+	psys::set_global_time(t);
+	for(ParticleSystem *ps : *scene->get_particle_sys_list()) ps->update(Vector3(0.0f, 0.0f, 0.0f));
 }
 
 void ScenePart::draw_part()

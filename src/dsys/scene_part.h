@@ -28,6 +28,8 @@ public:
 	// the objects the last render placed, when all lie ahead of the
 	// camera and the scene has no particles.
 	bool drawn_area(int *rect) const override;
+	// The scene's particle systems run on to local time t.
+	void advance(unsigned long t) override;
 
 protected:
 	Scene *scene;
