@@ -43,7 +43,7 @@ Blob blob[source_count];
 float fousk;          // the walls' weight this frame, read by eval_func
 MetaSources4 packed_sources;  // the sources this frame, read by eval_func
 ScalarField *sf;
-GfxProg *gfx_prog;    // lives for the whole run, like its shaders
+GfxProg *gfx_prog;    // made and deleted with the part
 Object *blobj;        // owned by the scene
 
 [[noreturn]] void missing(const char *what)
@@ -240,6 +240,9 @@ BoxPart::~BoxPart()
 	blobj = 0;
 	delete sf;
 	sf = 0;
+	// Built with the part: a part built again makes its own.
+	delete gfx_prog;
+	gfx_prog = 0;
 }
 
 void BoxPart::draw_part()

@@ -58,7 +58,7 @@ const char *const dmodel_name[CREDITS_DESIGN_MODELS] = {"des_sq", "des_sp", "des
 Object *dmodel[CREDITS_DESIGN_MODELS];
 std::vector<float> dmodel_first_u[CREDITS_DESIGN_MODELS];  // per triangle, ascending
 
-// The programs live for the whole run, like the shaders they use.
+// Made and deleted with the part.
 GfxProg *desprog;
 GfxProg *blurprog;
 GfxProg *addprog;   // the sharp designs and their glow together
@@ -353,6 +353,10 @@ CreditsPart::~CreditsPart()
 		dmodel[i] = 0;
 	}
 	cyl = 0;  // the base class deletes it with the scene
+	for(GfxProg **prog : {&desprog, &blurprog, &addprog, &cylprog}) {
+		delete *prog;
+		*prog = 0;
+	}
 	for(Texture *&t : half_tex) {
 		if(t) delete_texture(t);
 		delete t;

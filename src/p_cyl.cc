@@ -29,7 +29,7 @@ const char *const pixel_shader_file = "sdr/cyl_p.glsl";
 
 ObjCylinder *cyl;               // owned by the scene
 std::vector<Vertex> orig_verts;  // the rest shape the deformation starts from
-GfxProg *prog;                  // lives for the whole run
+GfxProg *prog;                  // made and deleted with the part
 
 // What the deformation takes from the rest shape, worked out once: each
 // vertex's angle from +z and its ring (the vertices of one height share
@@ -183,6 +183,8 @@ CylPart::~CylPart()
 	std::vector<int>().swap(orig_ring);
 	std::vector<float>().swap(ring_y);
 	cyl = 0;  // the base class deletes it with the scene
+	delete prog;
+	prog = 0;
 }
 
 void CylPart::draw_part()

@@ -26,7 +26,7 @@ const char *const lettering_material = "03 - Default";
 
 TargetCamera *cam;  // the scene's camera, owned by the scene
 Object *gaze;       // "Sphere01", taken out of the scene: the camera's target hangs under it
-GfxProg *prog;      // lives for the whole run
+GfxProg *prog;      // made and deleted with the part
 
 // The sky box, five faces seen from inside; the floor stays open. The box
 // is small enough for the camera's far plane and large enough that the
@@ -131,6 +131,8 @@ GreetsPart::~GreetsPart()
 	delete gaze;
 	gaze = 0;
 	cam = 0;
+	delete prog;
+	prog = 0;
 }
 
 void GreetsPart::draw_part()

@@ -33,7 +33,7 @@ const char *const shaded_material = "01 - Default";
 std::vector<ParticleSystem*> particles;
 TargetCamera *cam;     // the scene's camera; owned by the scene
 Object *cam_target;    // the sphere the camera follows; taken out of the scene, owned here
-GfxProg *prog;         // lives for the whole run, like its shaders
+GfxProg *prog;         // made and deleted with the part
 
 const float sky_size = 40000.0f;
 const int floor_face = 1;  // the model's own ground shows below instead
@@ -181,6 +181,8 @@ PlatPart::~PlatPart()
 	cam = 0;
 	delete cam_target;
 	cam_target = 0;
+	delete prog;
+	prog = 0;
 }
 
 void PlatPart::advance(unsigned long t)

@@ -156,6 +156,8 @@ TunnelPart::TunnelPart()
 
 TunnelPart::~TunnelPart()
 {
+	delete tunnel_prog;
+	tunnel_prog = 0;
 }
 
 void TunnelPart::draw_part()
