@@ -24,6 +24,7 @@
 #include "quelmar/gfx_context.h"
 #include "quelmar/render_state.h"
 #include "quelmar/scene_loader.h"
+#include "quelmar/shaders.h"
 #include "quelmar/texman.h"
 #include "p_box.h"
 #include "p_credits.h"
@@ -163,6 +164,8 @@ bool init()
 	flip();
 
 	set_scene_data_path("data/img");
+	// A show being worked on starts with a broken shader, to be fixed live.
+	if(director_mode) set_shader_stand_ins(true);
 	part_files.assign(part_count, std::set<std::string>());
 	for(size_t i = 0; i < part_count; i++) {
 		parts.push_back(build_show_part(i, &part_files[i]));

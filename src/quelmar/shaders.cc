@@ -294,6 +294,24 @@ bool shader_mentions(const char *path, const char *word)
 	return strstr(src.data(), word) != 0;
 }
 
+namespace {
+
+bool stand_ins;  // a file that does not compile gets a stand-in
+
+// Stand-ins draw what they cover in plain magenta, which no show uses, so
+// that the broken program shows where it is.
+const char *const stand_in_vertex =
+	"void main() { gl_Position = ftransform(); gl_TexCoord[0] = gl_MultiTexCoord0; }\n";
+const char *const stand_in_pixel =
+	"void main() { gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0); }\n";
+
+}  // namespace
+
+void set_shader_stand_ins(bool enable)
+{
+	stand_ins = enable;
+}
+
 unsigned int get_shader(const char *path, int kind)
 {
 	if(!path) return 0;
@@ -301,7 +319,21 @@ unsigned int get_shader(const char *path, int kind)
 	if(Pair<std::string, unsigned int> *res = shaders->find(path)) {
 		return res->val;
 	}
-	return add_shader_file(path, kind);
+	unsigned int sdr = add_shader_file(path, kind);
+	if(!sdr && stand_ins) {
+		// Registered under the file's name: fixing the file reloads it like
+		// any other and relinks the programs that use the stand-in.
+		// Its own "compiled" line would read as the file's.
+		int verbosity = get_verbosity(), log_verbosity = get_log_verbosity();
+		set_verbosity(verbosity < 2 ? verbosity : 2);
+		set_log_verbosity(log_verbosity < 2 ? log_verbosity : 2);
+		sdr = compile_shader(kind == SHADER_KIND_VERTEX ? stand_in_vertex : stand_in_pixel,
+				kind, path, true);
+		set_verbosity(verbosity);
+		set_log_verbosity(log_verbosity);
+		if(sdr) error("%s: a stand-in drawing magenta is used until the file is fixed", path);
+	}
+	return sdr;
 }
 
 void destroy_shaders()

@@ -38,6 +38,11 @@ bool shader_mentions(const char *path, const char *word);
 // kind is not part of the key. Returns 0 on failure; a failed file is not
 // registered, so a later request tries again.
 unsigned int get_shader(const char *path, int kind);
+// With stand-ins on, a shader file that cannot be read or compiled is
+// registered under its path with a stand-in that draws magenta, after
+// the compiler's message and one naming the stand-in: a show being worked
+// on keeps running, and fixing the file takes it up. Off at start.
+void set_shader_stand_ins(bool enable);
 
 // Compiles the shader file registered under path again and relinks every
 // program that uses it. Returns 1 when all took the new source, 0 when no

@@ -172,3 +172,60 @@ TEST_F(ShaderTest, FailedLinkIsLoggedWithTheLinkerText)
 }
 
 }  // namespace
+
+namespace {
+
+// The colour of the window's middle after a quad drawn with prog.
+unsigned int middle_after(GfxProg *prog)
+{
+	glClearColor(0, 0, 0, 1);
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	set_backface_culling(false);
+	set_zbuffering(false);
+	set_gfx_program(prog);
+	glMatrixMode(GL_PROJECTION);
+	glLoadIdentity();
+	glMatrixMode(GL_MODELVIEW);
+	glLoadIdentity();
+	glBegin(GL_QUADS);
+	glVertex2f(-1, -1);
+	glVertex2f(1, -1);
+	glVertex2f(1, 1);
+	glVertex2f(-1, 1);
+	glEnd();
+	set_gfx_program(0);
+	set_backface_culling(true);
+	set_zbuffering(true);
+	unsigned char p[4];
+	glFinish();
+	glReadPixels(32, 32, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+	return (unsigned)p[0] << 16 | (unsigned)p[1] << 8 | p[2];
+}
+
+// A show being worked on: a broken file gets a magenta stand-in, said so,
+// and fixing the file puts the real shader in its place.
+TEST_F(ShaderTest, AStandInTakesABrokenFilesPlaceUntilItIsFixed)
+{
+	LogCapture cap;
+	write_text("wip_p.glsl", "void main() { gl_FragColor = vec4(1.0) + ; }\n");
+	set_shader_stand_ins(true);
+	unsigned int ps = get_shader("wip_p.glsl", SHADER_KIND_PIXEL);
+	set_shader_stand_ins(false);
+	ASSERT_NE(ps, 0u);
+	EXPECT_TRUE(cap.contains("E: wip_p.glsl compile failed")) << cap.joined();
+	EXPECT_TRUE(cap.contains("E: wip_p.glsl: a stand-in drawing magenta is used until the file is fixed"))
+		<< cap.joined();
+	GfxProg prog(0, ps);
+	prog.link();
+	ASSERT_TRUE(prog.is_linked());
+	EXPECT_EQ(middle_after(&prog), 0xff00ffu);
+
+	write_text("wip_p.glsl", "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n");
+	EXPECT_EQ(reload_shader_file("wip_p.glsl"), 1);
+	EXPECT_EQ(middle_after(&prog), 0x00ff00u);
+
+	// Without stand-ins a broken file still gives nothing.
+	EXPECT_EQ(get_shader("bad.glsl", SHADER_KIND_PIXEL), 0u);
+}
+
+}  // namespace
