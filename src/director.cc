@@ -10,6 +10,7 @@
 #include "common/dir_watch.h"
 #include "common/log.h"
 #include "common/time_arg.h"
+#include "director_notice.h"
 #include "dsys/dsys.h"
 #include "dsys/part.h"
 #include "events.h"
@@ -295,6 +296,10 @@ void director_start(const DirectorSetup &s)
 	}
 	// An expose needs the picture again, paused or not.
 	fxwt::set_display_handler(director_request_frame);
+	dsys::set_frame_overlay(notice_draw);
+	for(const std::string &path : shader_stand_in_files()) {
+		notice_file(path, path + ": does not compile; a magenta stand-in draws in its place");
+	}
 	info("director: space pause, left/right bar, page up/down section, home start, "
 			"l loop marks, shift+l loop section, r reload all");
 }
@@ -444,8 +449,10 @@ void director_reload(const std::vector<std::string> &changed)
 	std::set<size_t> refused;
 
 	for(const std::string &path : changed) {
+		unsigned long problems = log_problem_count();
 		if(path == dsys::get_demo_script()) {
 			script = true;
+			continue;  // taken up below, with its own notice
 		} else if(starts_with(path, "sdr/")) {
 			if(reload_shader_file(path.c_str()) == 0) {
 				info("%s: changed; no program uses it", path.c_str());
@@ -474,6 +481,9 @@ void director_reload(const std::vector<std::string> &changed)
 				info("%s: changed; the display configuration is read at start only", path.c_str());
 			}
 		}
+		// What went wrong with the file stays on the screen until it is
+		// taken up cleanly.
+		notice_file(path, log_problem_count() != problems ? last_log_problem() + 3 : "");
 	}
 
 	// A part with one broken file is not rebuilt from its good ones.
@@ -481,7 +491,9 @@ void director_reload(const std::vector<std::string> &changed)
 	for(size_t i : rebuild) rebuild_part(i);
 
 	if(script) {
+		unsigned long problems = log_problem_count();
 		reload_script();  // rebuilds the state at t itself
+		notice_file(dsys::get_demo_script(), log_problem_count() != problems ? last_log_problem() + 3 : "");
 	} else if(!rebuild.empty()) {
 		show_seek(t, true);
 	}

@@ -16,6 +16,7 @@
 #include "common/time_arg.h"
 #include "common/timer.h"
 #include "director.h"
+#include "director_notice.h"
 #include "dsys/dsys.h"
 #include "dsys/fx.h"
 #include "events.h"
@@ -248,6 +249,7 @@ void clean_up()
 		delete part;
 	}
 	parts.clear();
+	notice_release();
 	destroy_graphics_context();
 	fputc('\n', stderr);
 }

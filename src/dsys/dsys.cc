@@ -446,6 +446,17 @@ unsigned long get_demo_time()
 	return seq_render ? seq_time : (unsigned long)clock_reading();
 }
 
+namespace {
+
+void (*frame_overlay)();  // drawn over every finished frame, or null
+
+}  // namespace
+
+void set_frame_overlay(void (*draw)())
+{
+	frame_overlay = draw;
+}
+
 int update_graphics()
 {
 	if(!demo_running) return 1;
@@ -455,6 +466,7 @@ int update_graphics()
 	// Every due command runs before the frame, in file order.
 	if(run_due_commands(t) == 0 && demo_running) {
 		draw_frame(t, true);
+		if(frame_overlay) frame_overlay();
 		if(seq_render) {
 			capture_sequence_frame();
 			seq_time += seq_dt;

@@ -113,6 +113,9 @@ void draw_frame(unsigned long t, bool effects);
 // milliseconds before t (from the part's start, if later) in steps of
 // `step`, without drawing.
 void advance_running_parts(unsigned long t, unsigned long span, unsigned long step);
+// Something drawn over every frame update_graphics finishes, after the
+// effects (the director's notices); null for nothing.
+void set_frame_overlay(void (*draw)());
 // The names the running parts run under, in drawing order, joined by '+'.
 std::string running_names();
 // The first half of the frame routine: runs every script command due at

@@ -138,6 +138,7 @@ namespace {
 // The macros each shader file has been compiled with as a variant, so a
 // reload compiles the variants again too.
 std::map<std::string, std::set<std::string>> variants;
+std::set<std::string> standing_in;  // files whose stand-in is in use
 
 // The text of a shader file; false after logging when it cannot be read.
 bool read_shader_source(const char *path, std::vector<char> *src)
@@ -259,6 +260,7 @@ int reload_shader_file(const char *path)
 	if(!read_shader_source(path, &src)) return -1;
 	int result = 1;
 	if(plain) result = reload_shader(path, path, src.data());
+	if(plain && result == 1) standing_in.erase(path);
 	if(var != variants.end()) {
 		for(const std::string &macro : var->second) {
 			std::string name = std::string(path) + "#" + macro;
@@ -312,6 +314,11 @@ void set_shader_stand_ins(bool enable)
 	stand_ins = enable;
 }
 
+const std::set<std::string> &shader_stand_in_files()
+{
+	return standing_in;
+}
+
 unsigned int get_shader(const char *path, int kind)
 {
 	if(!path) return 0;
@@ -331,7 +338,10 @@ unsigned int get_shader(const char *path, int kind)
 				kind, path, true);
 		set_verbosity(verbosity);
 		set_log_verbosity(log_verbosity);
-		if(sdr) error("%s: a stand-in drawing magenta is used until the file is fixed", path);
+		if(sdr) {
+			standing_in.insert(path);
+			error("%s: a stand-in drawing magenta is used until the file is fixed", path);
+		}
 	}
 	return sdr;
 }

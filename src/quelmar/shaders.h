@@ -8,6 +8,9 @@
 #ifndef QUELMAR_SHADERS_H_
 #define QUELMAR_SHADERS_H_
 
+#include <set>
+#include <string>
+
 // Shader kinds: the OpenGL shader types.
 const int SHADER_KIND_VERTEX = 0x8B31;
 const int SHADER_KIND_PIXEL = 0x8B30;
@@ -43,6 +46,8 @@ unsigned int get_shader(const char *path, int kind);
 // the compiler's message and one naming the stand-in: a show being worked
 // on keeps running, and fixing the file takes it up. Off at start.
 void set_shader_stand_ins(bool enable);
+// The files whose stand-in is in use now.
+const std::set<std::string> &shader_stand_in_files();
 
 // Compiles the shader file registered under path again and relinks every
 // program that uses it. Returns 1 when all took the new source, 0 when no

@@ -16,6 +16,7 @@
 #include "common/file_use.h"
 #include "common/log.h"
 #include "director.h"
+#include "director_notice.h"
 #include "dsys/dsys.h"
 #include "dsys/fx.h"
 #include "dsys/part.h"
@@ -26,6 +27,7 @@
 #include "image/image.h"
 #include "log_capture.h"
 #include "quelmar/gfx_context.h"
+#include "quelmar/draw.h"
 #include "quelmar/gfx_prog.h"
 #include "quelmar/psys_params.h"
 #include "quelmar/scene.h"
@@ -357,6 +359,8 @@ TEST_F(ReloadTest, FilesThatLoadOnlyInPartAreRefused)
 {
 	std::string scene = read_whole(std::string(SHOW_DIR) + "/data/geom/6plat.3ds");
 	ASSERT_GT(scene.size(), 1000u);
+	// The scene's pictures, where it looks for them.
+	ASSERT_EQ(symlink((std::string(SHOW_DIR) + "/data").c_str(), "data"), 0);
 	write_text("fire.psys", "life: 2\nrate: 30\n");
 	FILE *fp = fopen("set.3ds", "wb");
 	ASSERT_TRUE(fp);
@@ -404,10 +408,20 @@ TEST_F(ReloadTest, FilesThatLoadOnlyInPartAreRefused)
 		fwrite(scene.data(), 1, scene.size(), fp);
 		fclose(fp);
 	}
-	// A good file is taken up.
+	// The last problem stands over the picture until its file is fixed.
+	EXPECT_NE(notice_text().find("set.3ds"), std::string::npos) << notice_text();
+	clear(Color(0, 0, 0, 1));
+	notice_draw();
+	uint32_t box = read_frame().rgb(32, 3);
+	EXPECT_GT((int)(box >> 16), 0x10) << std::hex << box << " under the notice";
+	EXPECT_EQ(read_frame().rgb(32, 60), 0u) << "below it";
+
+	// Good files are taken up, and their notices go.
 	write_text("fire.psys", "life: 3\nrate: 30\n");
-	director_reload({"fire.psys"});
+	director_reload({"fire.psys", "set.3ds"});
 	EXPECT_EQ(file_builds, 2) << cap.joined();
+	EXPECT_EQ(notice_text(), "");
+	notice_release();
 
 	delete parts[0];
 }
