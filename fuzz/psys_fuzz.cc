@@ -15,9 +15,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
 	ParticleSysParams psp;
-	if(psys::load_particle_sys_params(write_input(data, size, ".psys"), &psp)) {
-		// The curve belongs to whoever asked for the load.
-		delete psp.spawn_offset_curve;
-	}
+	psys::load_particle_sys_params(write_input(data, size, ".psys"), &psp);
 	return 0;
 }

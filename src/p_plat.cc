@@ -172,8 +172,6 @@ PlatPart::PlatPart()
 PlatPart::~PlatPart()
 {
 	for(ParticleSystem *ps : particles) {
-		// A spawn curve belongs to whoever loaded the description.
-		delete ps->get_params()->spawn_offset_curve;
 		delete ps;
 	}
 	particles.clear();
