@@ -221,17 +221,21 @@ public:
 	// back into capture.pixels.
 	Stepper(const ScriptTimes &st, bool read_pixels) : st(st), read_pixels(read_pixels) {}
 
-	// Draws the frame at show time t. Returns false when the show has
-	// ended before or at t.
-	bool frame(unsigned long t)
+	// Draws the frame at show time t; keep: read it back when the
+	// stepper reads frames. Returns false when the show has ended before
+	// or at t.
+	bool frame(unsigned long t, bool keep = true)
 	{
 		while(next < st.times.size() && st.times[next] <= t) {
 			unsigned long c = st.times[next];
 			while(next < st.times.size() && st.times[next] <= c) next++;
 			if(c < t && (!drawn || c > last) && !draw(c, false)) return false;
 		}
-		return draw(t, read_pixels);
+		return draw(t, read_pixels && keep);
 	}
+
+	// The show time of the last frame drawn, or -1 before the first.
+	long last_drawn() const { return drawn ? (long)last : -1; }
 
 	// frame_timer msec when the drawing of the last frame began.
 	double frame_start() const { return started; }
@@ -365,15 +369,41 @@ bool load_show(const char *script)
 	return true;
 }
 
-// Saves the frames at the times of opt.shots as PNG files. Returns the
-// exit status.
+// Particle systems build up over the seconds before a moment (a flame
+// lives about a second, a spark three) and move in steps of their own: a
+// frame drawn straight after a jump would show the fires out or flung far
+// above their bowls. So the stretch before a shot is played first, at a
+// coarse rate, and its last step is one frame of the video.
+const unsigned long shot_lead_in_msec = 3000;
+const unsigned long lead_in_step_msec = 100;
+
+// Plays the lead-in of the shot at t (never before what is drawn already).
+// False when the show ended on the way.
+bool play_lead_in(Stepper &stepper, unsigned long t, int fps)
+{
+	unsigned long video_step = std::max(1, 1000 / fps);
+	if(t < video_step) return true;
+	long from = (long)t - (long)shot_lead_in_msec;
+	long last = stepper.last_drawn();
+	if(from <= last) from = last + lead_in_step_msec;
+	for(long w = std::max(from, 0L); w + (long)video_step < (long)t; w += lead_in_step_msec) {
+		if(!stepper.frame(w, false)) return false;
+	}
+	if((long)(t - video_step) > stepper.last_drawn()) {
+		return stepper.frame(t - video_step, false);
+	}
+	return true;
+}
+
+// Saves the frames at the times of opt.shots as PNG files, each as the
+// video has it. Returns the exit status.
 int render_shots(RenderOptions &opt, Stepper &stepper)
 {
 	std::sort(opt.shots.begin(), opt.shots.end());
 	opt.shots.erase(std::unique(opt.shots.begin(), opt.shots.end()), opt.shots.end());
 	for(long t : opt.shots) {
 		if(interrupted) break;
-		if(!stepper.frame(t)) {
+		if(!play_lead_in(stepper, t, opt.fps) || !stepper.frame(t)) {
 			fprintf(stderr, "vendra-render: the show ended before %.3f s\n", t / 1000.0);
 			return 1;
 		}

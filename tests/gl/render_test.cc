@@ -202,6 +202,40 @@ TEST_F(RenderTest, EveryPartIsDrawnAndNothingWhereNoPartRuns)
 	}
 }
 
+// Pixels of a flame's bright core: the sky, ground and stone never get there.
+int flame_pixels(const Picture &p)
+{
+	int n = 0;
+	for(uint32_t c : p.argb) {
+		if(((c >> 16) & 0xff) > 240 && ((c >> 8) & 0xff) > 160) n++;
+	}
+	return n;
+}
+
+// Particles build up over the seconds before a moment. A shot is the
+// frame the video has at its time: a shot drawn straight after a jump
+// showed the platform's brazier empty, its flames flung off above it.
+TEST_F(RenderTest, AShotShowsTheFireAsTheVideoDoes)
+{
+	// The camera faces a brazier 10.4 s into the platform part.
+	std::string script = dir + "/demoscript";
+	FILE *fp = fopen(script.c_str(), "w");
+	ASSERT_TRUE(fp);
+	fputs("0 START_PART plat\n15s END\n", fp);
+	fclose(fp);
+	ASSERT_EQ(0, render({"--script", script, "-s", "160x120", "--from", "8.4", "--to", "10.41",
+			"--frames", dir + "/video"})) << err;
+	ASSERT_EQ(0, render({"--script", script, "-s", "160x120", "--shot", "10.4",
+			"--shot-dir", dir + "/shot"})) << err;
+
+	Picture video = load_picture(dir + "/video/frame_000624.png");
+	Picture shot = load_picture(dir + "/shot/frame_0010400.png");
+	ASSERT_EQ((unsigned long)shot_w, video.w);
+	ASSERT_EQ((unsigned long)shot_w, shot.w);
+	ASSERT_GT(flame_pixels(video), 20) << "no flame in the video's frame to compare with";
+	EXPECT_GT(flame_pixels(shot), flame_pixels(video) / 2);
+}
+
 TEST_F(RenderTest, TimesOutsideTheShowAndBadArgumentsAreRefused)
 {
 	std::string script = write_script();
