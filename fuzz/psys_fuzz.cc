@@ -3,7 +3,6 @@
 #include <stdint.h>
 
 #include "fuzz_input.h"
-#include "gfx/curves.h"
 #include "quelmar/psys_params.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)

@@ -11,7 +11,6 @@
 #include "quelmar/object.h"
 #include "quelmar/particles.h"
 #include "quelmar/primitives.h"
-#include "gfx/curves.h"
 #include "quelmar/psys_params.h"
 #include "quelmar/scene.h"
 #include "quelmar/shaders.h"

@@ -109,10 +109,11 @@ Attempt open_own_file(const char *name, bool empty_it)
 		switch(err) {
 		case ELOOP:
 			return Attempt{-1, true, "it is a symbolic link", 0};
-		case EACCES:
-		case EPERM:
 		case EISDIR:
-		case ENXIO:
+		case ENXIO:  // a named pipe nobody reads
+			return Attempt{-1, true, "it is not a plain file", 0};
+		case EACCES:  // also another user's file in a sticky folder
+		case EPERM:
 		case ETXTBSY:
 			return Attempt{-1, true, 0, err};
 		default:
