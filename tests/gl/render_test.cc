@@ -1,8 +1,9 @@
 // The offline renderer run as a viewer would run it, on small frames: the
 // same frame at the same time is the same picture on every run, every part
 // draws something at a time inside it and nothing is drawn where no part
-// runs, and a short video holds H.264 pictures and AAC sound of the right
-// length whose music and flashes stay in step.
+// runs, a shot shows the fire as the video's frame does, and a short video
+// holds H.264 pictures and AAC sound of the right length whose music and
+// flashes stay in step.
 #include <ftw.h>
 #include <math.h>
 #include <stdint.h>
