@@ -3,7 +3,6 @@
 #include <stdint.h>
 
 #include "fuzz_input.h"
-#include "gfx/curves.h"
 #include "quelmar/psys_params.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -15,9 +14,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
 	ParticleSysParams psp;
-	if(psys::load_particle_sys_params(write_input(data, size, ".psys"), &psp)) {
-		// The curve belongs to whoever asked for the load.
-		delete psp.spawn_offset_curve;
-	}
+	psys::load_particle_sys_params(write_input(data, size, ".psys"), &psp);
 	return 0;
 }

@@ -214,9 +214,7 @@ bool file_loads(const std::string &path)
 	}
 	if(ends_with(path, ".psys")) {
 		ParticleSysParams psp;
-		bool ok = psys::load_particle_sys_params(p, &psp);
-		delete psp.spawn_offset_curve;
-		return ok;
+		return psys::load_particle_sys_params(p, &psp);
 	}
 	if(ends_with(path, ".3ds")) {
 		Scene *s = load_scene(p);

@@ -11,7 +11,6 @@
 #include "quelmar/object.h"
 #include "quelmar/particles.h"
 #include "quelmar/primitives.h"
-#include "gfx/curves.h"
 #include "quelmar/psys_params.h"
 #include "quelmar/scene.h"
 #include "quelmar/shaders.h"
@@ -172,8 +171,6 @@ PlatPart::PlatPart()
 PlatPart::~PlatPart()
 {
 	for(ParticleSystem *ps : particles) {
-		// A spawn curve belongs to whoever loaded the description.
-		delete ps->get_params()->spawn_offset_curve;
 		delete ps;
 	}
 	particles.clear();

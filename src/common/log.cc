@@ -3,14 +3,14 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
+
+#include "common/log_file.h"
 
 namespace {
 
-const char *const default_log_fname = "/tmp/quelmar.log";
-
 int verbosity = 3;
 int log_verbosity = 4;
-char log_fname[256];
 char err_buf[4096];
 
 LogObserver observer;
@@ -22,20 +22,24 @@ enum Level { LEVEL_INFO = 3, LEVEL_WARNING = 2, LEVEL_ERROR = 1 };
 
 void write_log_file(const char *msg)
 {
-	const char *fname = get_log_filename();
-	FILE *fp = fopen(fname, "a");
-	if(!fp) {
+	LogFileOpen log = open_log_file(false);
+	if(log.refused) report_log_move(log);
+	if(log.fd == -1) {
 		// Keep the warning about the file itself away from the file.
 		int saved = log_verbosity;
 		log_verbosity = 0;
-		warning("could not open %s for writing", fname);
+		warning("could not open %s for writing: %s", get_log_filename(), log_open_reason(log));
 		log_verbosity = saved;
 		return;
 	}
-	setvbuf(fp, 0, _IONBF, 0);
-	fputs(msg, fp);
-	fputc('\n', fp);
-	fclose(fp);
+	// One write per line, so that lines of programs sharing a log never mix.
+	char line[sizeof err_buf + 1];
+	size_t len = strlen(msg);
+	memcpy(line, msg, len);
+	line[len++] = '\n';
+	ssize_t unused = write(log.fd, line, len);
+	(void)unused;
+	close(log.fd);
 }
 
 void log_message(Level level, const char *prefix, const char *fmt, va_list ap)
@@ -101,18 +105,6 @@ void set_verbosity(int value) { verbosity = value; }
 void set_log_verbosity(int value) { log_verbosity = value; }
 int get_verbosity() { return verbosity; }
 int get_log_verbosity() { return log_verbosity; }
-
-void set_log_filename(const char *fname)
-{
-	if(!fname) fname = "";
-	strncpy(log_fname, fname, sizeof log_fname - 1);
-	log_fname[sizeof log_fname - 1] = 0;
-}
-
-const char *get_log_filename()
-{
-	return log_fname[0] ? log_fname : default_log_fname;
-}
 
 void set_log_observer(LogObserver obs, void *data)
 {

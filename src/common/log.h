@@ -22,7 +22,9 @@ int get_log_verbosity();
 
 // Copies at most 255 characters; an empty name restores the default.
 void set_log_filename(const char *fname);
-// The log file name, "/tmp/quelmar.log" unless another was set.
+// The log file name: the one set, else $QUELMAR_LOG, else
+// "/tmp/quelmar.log"; or the user's own name that the log moved to when
+// that one was taken by a link or another user's file (common/log_file.h).
 const char *get_log_filename();
 
 // Every message, with its prefix, is also handed to the observer when one is

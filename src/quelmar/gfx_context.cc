@@ -1,7 +1,6 @@
 #include "quelmar/gfx_context.h"
 
 #include <ctype.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -12,6 +11,7 @@
 
 #include "common/config_file.h"
 #include "common/log.h"
+#include "common/log_file.h"
 #include "dsys/dsys.h"
 #include "fxwt/fxwt.h"
 #include "math/constants.h"
@@ -162,11 +162,11 @@ void write_end_message(int sig)
 		(void)unused;
 	}
 	if(get_log_verbosity() >= 1) {
-		int fd = open(get_log_filename(), O_WRONLY | O_APPEND | O_CREAT, 0666);
-		if(fd != -1) {
-			ssize_t unused = write(fd, msg, len);
+		LogFileOpen log = open_log_file(false);
+		if(log.fd != -1) {
+			ssize_t unused = write(log.fd, msg, len);
 			(void)unused;
-			close(fd);
+			close(log.fd);
 		}
 	}
 }
@@ -224,7 +224,7 @@ bool create_graphics_context(const GraphicsInitParameters &gip)
 	gc_destroyed = false;  // a new context is shut down once again
 
 	// The log holds only this run from here on.
-	remove(get_log_filename());
+	clear_log_file();
 
 	static bool exit_hook_registered;
 	if(!exit_hook_registered) {

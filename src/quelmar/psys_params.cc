@@ -9,6 +9,7 @@
 #include "common/file_use.h"
 #include "common/log.h"
 #include "gfx/curve_file.h"
+#include "gfx/curves.h"
 #include "quelmar/texman.h"
 
 namespace {
@@ -163,7 +164,6 @@ bool load_particle_sys_params(const char *fname, ParticleSysParams *psp)
 	}
 
 	Vector3 shoot, shoot_range, offset, offset_range;
-	Curve *loaded_curve = 0;  // a curve this load made, replaced if the key repeats
 
 	int options = 0;
 	ConfigOption *opt;
@@ -233,8 +233,7 @@ bool load_particle_sys_params(const char *fname, ParticleSysParams *psp)
 				error("psys: could not load spawn offset curve: %s", val);
 				continue;
 			}
-			delete loaded_curve;
-			psp->spawn_offset_curve = loaded_curve = curve;
+			psp->spawn_offset_curve.reset(curve);
 		}
 	}
 	destroy_config_parser();

@@ -17,6 +17,8 @@
 #ifndef QUELMAR_PSYS_PARAMS_H_
 #define QUELMAR_PSYS_PARAMS_H_
 
+#include <memory>
+
 #include "gfx/color.h"
 #include "math/vector.h"
 #include "quelmar/fuzzy.h"
@@ -34,7 +36,9 @@ struct ParticleSysParams {
 	FuzzyVec3 shoot;             // initial velocity, units per step
 	float friction = 0.95f;      // velocity factor per step
 	FuzzyVec3 spawn_offset;      // from the emitter
-	Curve *spawn_offset_curve = 0;                   // not owned by the systems
+	// Loaded with the description and shared by every copy of it (each
+	// system that is given these parameters); freed with the last one.
+	std::shared_ptr<const Curve> spawn_offset_curve;
 	Fuzzy spawn_offset_curve_area = Fuzzy(0.5f, 1.0f);  // curve parameter
 	Texture *texture = 0;        // owned by the texture manager
 	Color start_color = Color(1.0f, 1.0f, 1.0f, 1.0f);

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
+#include "program_log.h"
 #include "image/image.h"
 #include "open_watch.h"
 #include "show_copy.h"
@@ -41,7 +42,7 @@ const std::string small_config =
 	"fullscreen = false\nresolution = 320x240\nbpp = dontcare\nzbuffer = 24\nstencil = 8\n";
 // Every part is built at start-up; this ends the show at its first frame.
 const std::string quick_script = "0 END\n";
-const char *const log_fname = "/tmp/quelmar.log";
+const std::string log_fname = program_log();
 
 // Images the show cannot run without; any other image that is missing is
 // reported and replaced by the texture manager, and the show plays on.

@@ -1,8 +1,9 @@
 // The offline renderer run as a viewer would run it, on small frames: the
 // same frame at the same time is the same picture on every run, every part
 // draws something at a time inside it and nothing is drawn where no part
-// runs, and a short video holds H.264 pictures and AAC sound of the right
-// length whose music and flashes stay in step.
+// runs, a shot shows the fire as the video's frame does, and a short video
+// holds H.264 pictures and AAC sound of the right length whose music and
+// flashes stay in step.
 #include <ftw.h>
 #include <math.h>
 #include <stdint.h>
@@ -200,6 +201,40 @@ TEST_F(RenderTest, EveryPartIsDrawnAndNothingWhereNoPartRuns)
 			EXPECT_EQ(0, p.lit()) << "something was drawn with no part running";
 		}
 	}
+}
+
+// Pixels of a flame's bright core: the sky, ground and stone never get there.
+int flame_pixels(const Picture &p)
+{
+	int n = 0;
+	for(uint32_t c : p.argb) {
+		if(((c >> 16) & 0xff) > 240 && ((c >> 8) & 0xff) > 160) n++;
+	}
+	return n;
+}
+
+// Particles build up over the seconds before a moment. A shot is the
+// frame the video has at its time: a shot drawn straight after a jump
+// showed the platform's brazier empty, its flames flung off above it.
+TEST_F(RenderTest, AShotShowsTheFireAsTheVideoDoes)
+{
+	// The camera faces a brazier 10.4 s into the platform part.
+	std::string script = dir + "/demoscript";
+	FILE *fp = fopen(script.c_str(), "w");
+	ASSERT_TRUE(fp);
+	fputs("0 START_PART plat\n15s END\n", fp);
+	fclose(fp);
+	ASSERT_EQ(0, render({"--script", script, "-s", "160x120", "--from", "8.4", "--to", "10.41",
+			"--frames", dir + "/video"})) << err;
+	ASSERT_EQ(0, render({"--script", script, "-s", "160x120", "--shot", "10.4",
+			"--shot-dir", dir + "/shot"})) << err;
+
+	Picture video = load_picture(dir + "/video/frame_000624.png");
+	Picture shot = load_picture(dir + "/shot/frame_0010400.png");
+	ASSERT_EQ((unsigned long)shot_w, video.w);
+	ASSERT_EQ((unsigned long)shot_w, shot.w);
+	ASSERT_GT(flame_pixels(video), 20) << "no flame in the video's frame to compare with";
+	EXPECT_GT(flame_pixels(shot), flame_pixels(video) / 2);
 }
 
 TEST_F(RenderTest, TimesOutsideTheShowAndBadArgumentsAreRefused)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
+#include "program_log.h"
 #include "show_copy.h"
 #include "x_display_hold.h"
 
@@ -20,6 +21,8 @@ using ::testing::Not;
 namespace {
 
 const bool display_held = hold_x_display();
+// Set before any program starts, so that its log is the one read here.
+const std::string &log_fname = program_log();
 
 TEST(ShowRun, EffectsRunAndTheScriptEndsTheProgram)
 {
@@ -34,7 +37,7 @@ TEST(ShowRun, EffectsRunAndTheScriptEndsTheProgram)
 	std::string out, err;
 	int status = run_program(VENDRA_EXE, {"-m"}, show.path(), &out, &err);
 	EXPECT_EQ(status, 0) << err;
-	std::string log = read_text_file("/tmp/quelmar.log");
+	std::string log = read_text_file(log_fname);
 	// The loading picture and every effect were read without a complaint.
 	EXPECT_THAT(log, Not(HasSubstr("E: "))) << log;
 	EXPECT_THAT(log, HasSubstr("I: 3d engine shutting down..."));
@@ -49,7 +52,7 @@ TEST(ShowRun, WithoutAScriptTheLoadingPictureStaysUntilInterrupted)
 	ASSERT_TRUE(child.wait_for_stderr("fps: "));
 	child.send_signal(SIGINT);
 	EXPECT_EQ(child.wait(), 1);
-	std::string log = read_text_file("/tmp/quelmar.log");
+	std::string log = read_text_file(log_fname);
 	EXPECT_THAT(log, HasSubstr("demoscript"));
 	EXPECT_THAT(log, HasSubstr("caught interrupt signal (SIGINT)"));
 }

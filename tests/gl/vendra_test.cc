@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
+#include "program_log.h"
 #include "fxwt/fxwt.h"
 #include "math/vmath.h"
 #include "quelmar/gfx_context.h"
@@ -39,7 +40,7 @@ namespace {
 // Every test here opens a window in a child process.
 const bool display_held = hold_x_display();
 
-const char *const log_fname = "/tmp/quelmar.log";
+const std::string log_fname = program_log();
 const char *const sigint_message =
 	"E: It seems this is the end... caught interrupt signal (SIGINT), exiting...";
 
@@ -114,7 +115,7 @@ void expect_engine_shutdown(const std::string &log)
 
 TEST_F(ProgramTest, ReportsCapabilitiesAndEndsWithOneOnSigint)
 {
-	remove(log_fname);
+	remove(log_fname.c_str());
 	ChildProcess vendra(VENDRA_EXE, {}, show_.path());
 	// The frame-rate line shows that the event loop is running.
 	ASSERT_TRUE(vendra.wait_for_stderr("fps: ")) << vendra.stderr_text();
@@ -157,7 +158,7 @@ TEST_F(ProgramTest, SigintWhileLoadingEndsWithOne)
 	};
 	for(const char *moment : moments) {
 		SCOPED_TRACE(moment);
-		remove(log_fname);
+		remove(log_fname.c_str());
 		ChildProcess vendra(VENDRA_EXE, {}, show_.path(), {}, true);
 		ASSERT_TRUE(vendra.wait_for_stderr(moment)) << vendra.stderr_text();
 		vendra.send_signal(SIGINT);
@@ -189,7 +190,7 @@ TEST_F(ProgramTest, WrongCommandLineExitsWithOne)
 TEST_F(ProgramTest, MissingConfigurationExitsWith255)
 {
 	show_.remove_config();
-	remove(log_fname);
+	remove(log_fname.c_str());
 	EXPECT_EQ(run({}), 255);
 	const char *message = "E: load_graphics_context_config: could not load config file";
 	EXPECT_THAT(err_, HasSubstr(message));
@@ -252,7 +253,7 @@ TEST_F(ShowTest, EscQAndCloseRequestEndWithZeroThroughTheExitHook)
 	const SDL_Event events[] = {key_event(SDLK_ESCAPE), key_event(SDLK_q), quit};
 	for(const SDL_Event &ev : events) {
 		SCOPED_TRACE(ev.type == SDL_QUIT ? "close" : ev.key.keysym.sym == SDLK_q ? "q" : "Esc");
-		remove(log_fname);
+		remove(log_fname.c_str());
 		EXPECT_EXIT(run_show_with_event(show_, ev), ExitedWithCode(0),
 				Not(HasSubstr("Multiple")));
 		std::string log = read_text_file(log_fname);
@@ -271,7 +272,7 @@ TEST_F(ShowTest, SigintEndsWithOneDuringStartUpAndInTheLoop)
 
 	// Inside it the program ends at the end of the loop turn, and the exit
 	// hook shuts down once.
-	remove(log_fname);
+	remove(log_fname.c_str());
 	EXPECT_EXIT({
 			start_show(show_);
 			fxwt::set_idle_handler(raise_sigint);

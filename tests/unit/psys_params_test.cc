@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "log_capture.h"
 #include "math/spline.h"
 #include "quelmar/fuzzy.h"
+#include "quelmar/particles.h"
 #include "quelmar/psys_params.h"
 #include "quelmar/texman.h"
 
@@ -169,7 +171,36 @@ TEST(PsysParams, EveryKeyReachesItsField)
 	expect_fuzzy(p.halo_size, 2000, 300);
 	EXPECT_FLOAT_EQ(p.halo_rot, 0.5f);
 	EXPECT_TRUE(p.big_particles);
-	delete p.spawn_offset_curve;
+}
+
+// The record owns its spawn curve: the systems it is copied into keep the
+// curve after the record is gone, and the last copy frees it (a repeated
+// key frees the curve it replaces). AddressSanitizer sees any slip.
+TEST(PsysParams, TheSpawnCurveLivesAsLongAsACopyOfTheRecord)
+{
+	TempFile first("first.curve", "curve_quelmar\nfirst\ncatmullrom\n2\n0 0 0\n4 0 0\n");
+	TempFile second("second.curve", "curve_quelmar\nsecond\ncatmullrom\n3\n0 0 0\n4 0 0\n8 0 0\n");
+	TempFile file("curved.psys", std::string("spawn_offset_curve: ") + first.path() + "\n"
+		"spawn_offset_curve: " + second.path() + "\n");
+
+	std::weak_ptr<const Curve> watch;
+	{
+		ParticleSystem a, b;
+		{
+			ParticleSysParams p;
+			ASSERT_TRUE(psys::load_particle_sys_params(file.path(), &p));
+			watch = p.spawn_offset_curve;
+			a.set_params(p);
+			b.set_params(p);
+		}
+		ParticleSysParams copy = *a.get_params();
+		copy = *b.get_params();
+		ASSERT_TRUE(b.get_params()->spawn_offset_curve);
+		EXPECT_EQ(a.get_params()->spawn_offset_curve->get_point_count(), 3);
+		EXPECT_EQ(b.get_params()->spawn_offset_curve.get(), a.get_params()->spawn_offset_curve.get());
+		EXPECT_FALSE(watch.expired());
+	}
+	EXPECT_TRUE(watch.expired());
 }
 
 TEST(PsysParams, BlendNames)
