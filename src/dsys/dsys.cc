@@ -210,6 +210,17 @@ double clock_reading()
 	return clock.read(now_source(), music ? &audio : 0);
 }
 
+void release_targets()
+{
+	for(int i = 0; i < 4; i++) {
+		if(tex[i]) {
+			delete_texture(tex[i]);
+			delete tex[i];
+			tex[i] = 0;
+		}
+	}
+}
+
 }  // namespace
 
 int best_tex_size(int n)
@@ -223,10 +234,20 @@ int best_tex_size(int n)
 
 bool init()
 {
+	clean_up();
+	create_render_targets();
+	clock.start(now_source());
+	set_demo_script("demoscript");
+	cmd::register_commands();
+	return true;
+}
+
+void create_render_targets()
+{
 	const GraphicsInitParameters *gip = get_graphics_init_parameters();
 	int w = gip->x, h = gip->y;
 
-	clean_up();
+	release_targets();
 	rtex_size_x = best_tex_size(w - 1);
 	rtex_size_y = best_tex_size(h - 1);
 
@@ -244,23 +265,18 @@ bool init()
 			tex_mat[i].set_scaling(Vector4((float)w / tx, (float)h / ty, 1, 1));
 		}
 	}
+}
 
-	clock.start(now_source());
-	set_demo_script("demoscript");
-	cmd::register_commands();
-	return true;
+void resize_render_targets()
+{
+	if(!tex[0]) return;  // not made yet, or destroyed
+	create_render_targets();
 }
 
 void clean_up()
 {
 	cmd::destroy_effects();
-	for(int i = 0; i < 4; i++) {
-		if(tex[i]) {
-			delete_texture(tex[i]);
-			delete tex[i];
-			tex[i] = 0;
-		}
-	}
+	release_targets();
 }
 
 bool start_demo()

@@ -54,9 +54,13 @@ bool parse_bits(const ConfigOption *opt, int32_t dont_care_value, uint16_t flag,
 }
 
 // "WIDTHxHEIGHT": digits, 'x', digits; anything after the height's digits
-// is ignored.
+// is ignored. "desktop": 0 by 0, the desktop's own size.
 bool parse_resolution(const char *value, GraphicsInitParameters *gip)
 {
+	if(strcmp(value, "desktop") == 0) {
+		gip->x = gip->y = 0;
+		return true;
+	}
 	if(!isdigit((unsigned char)value[0])) return false;
 	const char *xptr = strchr(value, 'x');
 	if(!xptr || !isdigit((unsigned char)xptr[1])) return false;
@@ -280,6 +284,23 @@ GraphicsInitParameters *get_graphics_init_parameters()
 	return &gparams;
 }
 
+bool resize_graphics_context(int w, int h)
+{
+	if(!gc_valid || gparams.fullscreen || w <= 0 || h <= 0) return false;
+	if(w == gparams.x && h == gparams.y) return true;
+	if(!fxwt::resize_window(w, h, gparams.bpp)) {
+		error("could not resize the window to %dx%d, it stays %dx%d", w, h, gparams.x, gparams.y);
+		return false;
+	}
+	info("window resized to %dx%d", w, h);
+	gparams.x = w;
+	gparams.y = h;
+	set_viewport(0, 0, w, h);
+	set_point_size_scale();
+	dsys::resize_render_targets();
+	return true;
+}
+
 bool start_gl()
 {
 	get_system_capabilities();
@@ -332,7 +353,11 @@ void set_default_states()
 	set_matrix(XFORM_PROJECTION, create_projection_matrix(quarter_pi, 1.333333f, 1.0f, 1000.0f));
 
 	reset_texture_unit_records();
+	set_point_size_scale();
+}
 
+void set_point_size_scale()
+{
 	if(sys_caps.point_params) {
 		// Point sizes are pixels of a frame POINT_SIZE_FRAME_HEIGHT rows
 		// high, 10 units from the eye. In a frame of another height they
