@@ -295,6 +295,11 @@ bool resize_graphics_context(int w, int h)
 	info("window resized to %dx%d", w, h);
 	gparams.x = w;
 	gparams.y = h;
+	// Some drivers (Mesa's software one among them) take the window's new
+	// size for the frame buffer only at a buffer swap: one cleared frame
+	// goes out, so that the next frame is drawn whole.
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+	fxwt::swap_buffers();
 	set_viewport(0, 0, w, h);
 	set_point_size_scale();
 	dsys::resize_render_targets();

@@ -8,7 +8,6 @@
 
 #include <GL/gl.h>
 #include <SDL/SDL.h>
-#include <X11/Xlib.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -20,6 +19,9 @@
 #include "quelmar/texture.h"
 #include "show_copy.h"
 #include "x_display_hold.h"
+// Last: Xlib's macros (None, Bool) would break the test framework's headers.
+#include <X11/Xlib.h>
+#include <SDL/SDL_syswm.h>
 
 using ::testing::HasSubstr;
 
@@ -96,11 +98,35 @@ SDL_Event resize_event(int w, int h)
 	return ev;
 }
 
+// One window for the process (the context is torn down once per
+// process); every test starts it at 320x240.
 class WindowResizeTest : public ::testing::Test {
 protected:
-	void SetUp() override { ASSERT_TRUE(open_gl_scratch(320, 240)); }
-	void TearDown() override { close_gl_scratch(); }
+	static void SetUpTestSuite() { window_open = open_gl_scratch(320, 240); }
+	static void TearDownTestSuite() { close_gl_scratch(); }
+	void SetUp() override
+	{
+		ASSERT_TRUE(window_open);
+		ASSERT_TRUE(resize_graphics_context(320, 240));
+		drop_window_events();
+	}
+
+	// The X server reports every size the window was given, as SDL resize
+	// events; those of earlier tests must not reach this one.
+	static void drop_window_events()
+	{
+		SDL_SysWMinfo wm;
+		SDL_VERSION(&wm.version);
+		ASSERT_EQ(SDL_GetWMInfo(&wm), 1);
+		XSync(wm.info.x11.display, False);
+		SDL_Event ev;
+		while(SDL_PollEvent(&ev)) {
+		}
+	}
+
+	static bool window_open;
 };
+bool WindowResizeTest::window_open;
 
 TEST_F(WindowResizeTest, EverythingSizedFromTheFrameTakesTheNewSize)
 {
