@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Proves the release archive on a system that lacks what the build had:
 # inside a private mount namespace, the libraries the build links against
-# (SDL 1.2, Ogg Vorbis, lib3ds, libjpeg, libpng, libcaca, libslang) are
+# (SDL 1.2, vorbisfile, lib3ds, libjpeg, libpng, libcaca, libslang) are
 # hidden under empty files, the archive is unpacked into a folder mounted
 # read-only, and the show is played there to its end, from another current
 # folder, under Xvfb with SDL's disk audio driver. It passes when the
-# program ends with status 0 and neither its console nor its log holds an
-# error ("E: ").
+# program ends with status 0, sound was written, neither its console nor
+# its log holds an error ("E: ") and nothing was written into the current
+# folder.
+#
+# libvorbis and libogg stay: the system's PulseAudio client library needs
+# them (through libsndfile), so every desktop that can play sound has
+# them. That the program uses its own copies of them is shown instead by
+# the dynamic linker: with every binding made at start-up, none goes from
+# the program to them.
 #
 # Usage: release_check.sh ARCHIVE [BUILD_PROGRAM]
 # BUILD_PROGRAM, the build's own program, shows that the libraries are
@@ -58,7 +65,7 @@ work="$1"; top="$2"; display="$3"; build_program="$4"
 mount --make-rprivate /
 hidden=0
 for f in /usr/lib/x86_64-linux-gnu/libSDL-1.2.so* /usr/lib/x86_64-linux-gnu/libSDL.so \
-    /usr/lib/x86_64-linux-gnu/libvorbis*.so* /usr/lib/x86_64-linux-gnu/libogg.so* \
+    /usr/lib/x86_64-linux-gnu/libvorbisfile.so* \
     /usr/lib/x86_64-linux-gnu/lib3ds*.so* /usr/lib/x86_64-linux-gnu/libjpeg.so* \
     /usr/lib/x86_64-linux-gnu/libpng16.so* /usr/lib/x86_64-linux-gnu/libcaca.so* \
     /usr/lib/x86_64-linux-gnu/libslang.so*; do
@@ -79,12 +86,25 @@ if [ -n "$build_program" ]; then
   fi
   echo "release-check: the build'"'"'s own program cannot start here: $(head -n 1 "$work/build_program.err")"
 fi
+program="$work/unpacked/$top/vendra"
+# Every binding at start-up (LD_BIND_NOW); the refused option ends the
+# program right after.
+LD_BIND_NOW=1 LD_DEBUG=bindings LD_DEBUG_OUTPUT="$work/bindings" "$program" -x 2>/dev/null || true
+foreign="$(cat "$work"/bindings.* | grep -F "binding file $program " | grep -v -F " to $work/unpacked/" |
+  grep -E " to [^ ]*/lib(SDL|vorbis|ogg|3ds|jpeg|png|caca|slang)[^ ]* " || true)"
+if [ -n "$foreign" ]; then
+  echo "release-check: the program uses the system'"'"'s copies of libraries it should carry:" >&2
+  echo "$foreign" | head -n 5 >&2
+  exit 1
+fi
+echo "release-check: $(cat "$work"/bindings.* | grep -c -F "binding file $program ") bindings of the program at start-up, none to the system'"'"'s SDL, Vorbis, Ogg, JPEG, PNG, caca or slang"
+rm -f "$work"/bindings.*
 cd "$work/cwd"
 status=0
 env -u LD_LIBRARY_PATH -u LD_PRELOAD DISPLAY="$display" \
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" SDL_DISKAUDIODELAY=46 \
   QUELMAR_LOG="$work/quelmar.log" \
-  "$work/unpacked/$top/vendra" >"$work/console.txt" 2>&1 || status=$?
+  "$program" >"$work/console.txt" 2>&1 || status=$?
 exit $status
 '
 start=$(date +%s)
