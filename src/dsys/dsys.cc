@@ -242,24 +242,27 @@ bool init()
 	return true;
 }
 
-void create_render_targets()
+namespace {
+
+// Target i's texture size for the sizes in rtex_size_x and rtex_size_y:
+// targets 0 and 1 hold the whole screen, 2 and 3 smaller pictures.
+void target_size(int i, int *tx, int *ty)
+{
+	*tx = i < 2 ? rtex_size_x * 2 : rtex_size_x;
+	*ty = i < 2 ? rtex_size_y * 2 : rtex_size_y;
+}
+
+// Picks the target sizes for the frame in force and maps targets 0 and 1
+// onto it.
+void size_targets_for_frame()
 {
 	const GraphicsInitParameters *gip = get_graphics_init_parameters();
 	int w = gip->x, h = gip->y;
-
-	release_targets();
 	rtex_size_x = best_tex_size(w - 1);
 	rtex_size_y = best_tex_size(h - 1);
-
-	info("allocating dsys render targets:");
 	for(int i = 0; i < 4; i++) {
-		// Targets 0 and 1 hold the whole screen; 2 and 3 are for smaller
-		// pictures.
-		int tx = i < 2 ? rtex_size_x * 2 : rtex_size_x;
-		int ty = i < 2 ? rtex_size_y * 2 : rtex_size_y;
-		tex[i] = new Texture(tx, ty, TEX_DIM_2D);
-		info("  %d - %dx%d", i, tx, ty);
-
+		int tx, ty;
+		target_size(i, &tx, &ty);
 		tex_mat[i].reset_identity();
 		if(i < 2) {
 			tex_mat[i].set_scaling(Vector4((float)w / tx, (float)h / ty, 1, 1));
@@ -267,10 +270,39 @@ void create_render_targets()
 	}
 }
 
+}  // namespace
+
+void create_render_targets()
+{
+	release_targets();
+	size_targets_for_frame();
+	info("allocating dsys render targets:");
+	for(int i = 0; i < 4; i++) {
+		int tx, ty;
+		target_size(i, &tx, &ty);
+		tex[i] = new Texture(tx, ty, TEX_DIM_2D);
+		info("  %d - %dx%d", i, tx, ty);
+	}
+}
+
 void resize_render_targets()
 {
 	if(!tex[0]) return;  // not made yet, or destroyed
-	create_render_targets();
+	size_targets_for_frame();
+	// The same texture objects at their new sizes: script effects keep
+	// pointers to them.
+	info("resizing dsys render targets:");
+	for(int i = 0; i < 4; i++) {
+		int tx, ty;
+		target_size(i, &tx, &ty);
+		if(tex[i]->buffer.width == tx && tex[i]->buffer.height == ty) continue;
+		Buffer<unsigned int> black;
+		black.data = new unsigned int[(size_t)tx * ty]();
+		black.width = tx;
+		black.height = ty;
+		tex[i]->set_pixel_data(black);
+		info("  %d - %dx%d", i, tx, ty);
+	}
 }
 
 void clean_up()

@@ -48,9 +48,10 @@ void clean_up();
 // Makes the render targets for the window size now in force, replacing
 // any made before (init does this on start-up).
 void create_render_targets();
-// After the window changed size: the render targets again, at the new
-// size; nothing when there are none (before init or after clean_up).
-// What they held is gone; every part draws into them anew each frame.
+// After the window changed size: the render targets take sizes for the
+// new frame, each staying the same Texture (effects refer to them), and
+// tex_mat follows; nothing when there are none (before init or after
+// clean_up). What they held is gone; parts draw into them every frame.
 void resize_render_targets();
 
 // Opens the script and starts the demo clock at 0. Returns false (the

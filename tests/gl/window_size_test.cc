@@ -144,6 +144,8 @@ TEST_F(WindowResizeTest, EverythingSizedFromTheFrameTakesTheNewSize)
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 	ASSERT_EQ(dsys::tex[0]->buffer.width, 512);
 	ASSERT_EQ(dsys::tex[0]->buffer.height, 256);
+	// Script effects hold the targets by pointer.
+	Texture *const targets[4] = {dsys::tex[0], dsys::tex[1], dsys::tex[2], dsys::tex[3]};
 
 	fxwt::handle_event(resize_event(400, 300));
 
@@ -158,6 +160,7 @@ TEST_F(WindowResizeTest, EverythingSizedFromTheFrameTakesTheNewSize)
 	EXPECT_EQ(vp[2], 400);
 	EXPECT_EQ(vp[3], 300);
 	// The whole-frame targets hold the frame's size and map onto it.
+	for(int i = 0; i < 4; i++) EXPECT_EQ(dsys::tex[i], targets[i]) << i;
 	EXPECT_EQ(dsys::tex[0]->buffer.width, 512);
 	EXPECT_EQ(dsys::tex[0]->buffer.height, 512);
 	EXPECT_EQ(dsys::tex[2]->buffer.width, 256);
