@@ -41,10 +41,10 @@ void remove_button_handler(ButtonHandler handler);
 // Starts SDL and sets the video mode. A size of 0 by 0 is replaced by the
 // desktop's (so full screen at that size switches no mode), in windowed
 // mode the colour depth by the desktop's, and a refused 32-bit depth
-// buffer is lowered to 24; all are written back into gparams. A window can
-// be resized by the window manager (see resize_window). Returns false after logging
-// when SDL, the pixel format or the mode fails, or when the mode obtained
-// is not close enough to the one requested.
+// buffer is lowered to 24; all are written back into gparams. A window
+// can be resized by the window manager (see resize_window). Returns false
+// after logging when SDL, the pixel format or the mode fails, or when the
+// mode obtained is not close enough to the one requested.
 bool init_graphics(GraphicsInitParameters *gparams);
 
 // Shuts SDL down.
