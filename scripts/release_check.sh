@@ -99,6 +99,11 @@ if [ -n "$foreign" ]; then
 fi
 echo "release-check: $(cat "$work"/bindings.* | grep -c -F "binding file $program ") bindings of the program at start-up, none to the system'"'"'s SDL, Vorbis, Ogg, JPEG, PNG, caca or slang"
 rm -f "$work"/bindings.*
+# The log of this run alone: other programs write the default log file
+# too, so a file of this check stands in for it here.
+: >"$work/quelmar.log"
+[ -f /tmp/quelmar.log ] || : >/tmp/quelmar.log
+mount --bind "$work/quelmar.log" /tmp/quelmar.log
 cd "$work/cwd"
 status=0
 env -u LD_LIBRARY_PATH -u LD_PRELOAD DISPLAY="$display" \
@@ -113,12 +118,15 @@ status=0
 end=$(date +%s)
 
 log="$work/quelmar.log"
-[ -f "$log" ] || log=/tmp/quelmar.log
 errors="$( (grep -h '^E: ' "$work/console.txt" "$log" 2>/dev/null || true) | tr '\r' '\n' | grep '^E: ' || true)"
 echo "release-check: played $(basename "$archive") for $((end - start)) s from $work/cwd, status $status"
 grep -h -E '^I: (Using the desktop|Trying to set video mode|Renderer:)' "$work/console.txt" | sed 's/^/  /' || true
 if [ ! -s "$work/audio.raw" ]; then
   echo "release-check: no sound reached the audio device" >&2
+  status=1
+fi
+if ! grep -q '^I: ' "$log"; then
+  echo "release-check: the program wrote no log" >&2
   status=1
 fi
 if [ -n "$errors" ]; then
