@@ -5,7 +5,8 @@ MAKEFLAGS += --no-print-directory
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build show run video report test bench clean fuzz-build fuzz fuzz-smoke asan
+.PHONY: all deps configure build show run video report test bench clean fuzz-build fuzz fuzz-smoke asan \
+	release release-check
 
 all: build
 
@@ -27,8 +28,26 @@ show: configure
 run: show
 	@bash scripts/play.sh $(BUILD_DIR)/show
 
+# The video for sharing: 1920x1080 at 60 frames per second, H.264 at
+# 12 Mbit/s and AAC at 192 kbit/s (README, "Video for sharing").
 video: show
-	@$(BUILD_DIR)/show/vendra-render -o $(abspath $(BUILD_DIR))/vendra.mp4
+	@$(BUILD_DIR)/show/vendra-render -s 1920x1080 -r 60 --bitrate 12M --preset veryfast \
+		-o $(abspath $(BUILD_DIR))/vendra.mp4
+
+# The release archive, $(BUILD_DIR)/vendra-VERSION-linux-x86_64.tar.gz: the
+# program linked to run on any desktop Linux from Ubuntu 22.04 and Debian
+# 12 on, its show and a README. `make release-check` plays it to its end
+# where the build's libraries are hidden (slow: the whole show, in real
+# time; not part of CI).
+VERSION := $(shell head -n 1 VERSION)
+RELEASE_ARCHIVE := $(BUILD_DIR)/vendra-$(VERSION)-linux-x86_64.tar.gz
+
+release: show
+	@cmake --build $(BUILD_DIR) --target vendra-release -j $(JOBS)
+	@bash scripts/make_release.sh $(BUILD_DIR)
+
+release-check: release
+	@bash scripts/release_check.sh $(RELEASE_ARCHIVE) $(BUILD_DIR)/show/vendra
 
 # Frame times per part at the video's size, at the shipped window size and
 # at a size where drawing costs almost nothing, each as a table and a plot.

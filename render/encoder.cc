@@ -21,10 +21,14 @@ Encoder::~Encoder()
 
 bool Encoder::open(const EncoderSettings &s)
 {
-	char size[32], rate[16], crf[16];
+	char size[32], rate[16], crf[16], bitrate[32], maxrate[32], bufsize[32], keyint[16];
 	snprintf(size, sizeof size, "%dx%d", s.width, s.height);
 	snprintf(rate, sizeof rate, "%d", s.fps);
 	snprintf(crf, sizeof crf, "%d", s.crf);
+	snprintf(bitrate, sizeof bitrate, "%ld", s.video_bitrate);
+	snprintf(maxrate, sizeof maxrate, "%ld", s.video_bitrate * 2);
+	snprintf(bufsize, sizeof bufsize, "%ld", s.video_bitrate * 2);
+	snprintf(keyint, sizeof keyint, "%d", s.fps * 2);
 	std::string audio_in = "file:" + s.audio;
 	std::string out = "file:" + s.output;
 
@@ -37,8 +41,16 @@ bool Encoder::open(const EncoderSettings &s)
 	}
 	// OpenGL reads the bottom row first; 4:2:0 chroma wants even sizes.
 	argv.insert(argv.end(), {"-vf", "vflip,pad=ceil(iw/2)*2:ceil(ih/2)*2",
-		"-c:v", "libx264", "-preset", s.preset.c_str(), "-crf", crf,
-		"-pix_fmt", "yuv420p"});
+		"-c:v", "libx264", "-preset", s.preset.c_str(), "-pix_fmt", "yuv420p"});
+	if(s.video_bitrate > 0) {
+		// For sites and party players: an average bitrate, peaks held to
+		// twice it over two seconds, and a key frame every two seconds to
+		// seek to.
+		argv.insert(argv.end(), {"-b:v", bitrate, "-maxrate", maxrate, "-bufsize", bufsize,
+			"-g", keyint});
+	} else {
+		argv.insert(argv.end(), {"-crf", crf});
+	}
 	if(!s.audio.empty()) {
 		// The music is cut to the length of the video; -shortest matters
 		// only for a render stopped early.

@@ -17,6 +17,7 @@ struct EncoderSettings {
 	std::string output;   // the MP4 file
 	std::string preset;   // x264 preset (speed against size)
 	int crf;              // x264 quality, lower is better
+	long video_bitrate;   // x264's average bits per second instead, 0 for crf
 };
 
 class Encoder {

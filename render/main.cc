@@ -410,6 +410,7 @@ bool open_encoder(const RenderOptions &opt, long first, long end)
 	es.output = opt.output;
 	es.preset = opt.preset;
 	es.crf = opt.crf;
+	es.video_bitrate = opt.video_bitrate;
 	if(opt.music) {
 		char tmpl[] = "/tmp/vendra-render-XXXXXX.wav";
 		int fd = mkstemps(tmpl, 4);

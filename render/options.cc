@@ -33,6 +33,8 @@ const char *const usage_text =
 	"      --script FILE     the demo script (default: demoscript in the show)\n"
 	"      --preset NAME     x264 preset (default ultrafast)\n"
 	"      --crf N           x264 quality, 0 to 51, lower is better (default 18)\n"
+	"      --bitrate RATE    x264 at this average bitrate instead of a quality,\n"
+	"                        in bits per second with k or M (12M, 8000k)\n"
 	"  -m, --mute            a video without music\n"
 	"  -q, --quiet           no progress line\n"
 	"  -v, --verbose         the engine's information messages on the console\n"
@@ -40,11 +42,16 @@ const char *const usage_text =
 	"                        X server\n"
 	"  -h, --help            this text\n"
 	"\n"
-	"TIME is seconds (12.5), minutes and seconds (1:02.5) or milliseconds (12500ms).\n";
+	"TIME is seconds (12.5), minutes and seconds (1:02.5) or milliseconds (12500ms).\n"
+	"\n"
+	"Videos for sharing (sites and party screens: 1080p, H.264 at 6 Mbit/s or\n"
+	"more, AAC at 128 kbit/s or more; the music is always AAC at 192 kbit/s):\n"
+	"  vendra-render -s 1920x1080 -r 60 --bitrate 12M --preset veryfast -o vendra-1080p60.mp4\n"
+	"  vendra-render -s 1920x1080 -r 30 --bitrate 8M --preset veryfast -o vendra-1080p30.mp4\n";
 
 enum {
 	OPT_FROM = 256, OPT_TO, OPT_SHOT, OPT_SHOT_DIR, OPT_FRAMES, OPT_NO_VIDEO, OPT_REPORT,
-	OPT_SHOW, OPT_SCRIPT, OPT_PRESET, OPT_CRF, OPT_ON_DISPLAY, OPT_CPU_TIME
+	OPT_SHOW, OPT_SCRIPT, OPT_PRESET, OPT_CRF, OPT_BITRATE, OPT_ON_DISPLAY, OPT_CPU_TIME
 };
 
 const struct option long_options[] = {
@@ -63,6 +70,7 @@ const struct option long_options[] = {
 	{"script", required_argument, 0, OPT_SCRIPT},
 	{"preset", required_argument, 0, OPT_PRESET},
 	{"crf", required_argument, 0, OPT_CRF},
+	{"bitrate", required_argument, 0, OPT_BITRATE},
 	{"mute", no_argument, 0, 'm'},
 	{"quiet", no_argument, 0, 'q'},
 	{"verbose", no_argument, 0, 'v'},
@@ -78,6 +86,26 @@ bool parse_int(const char *str, int lo, int hi, int *out)
 	long v = strtol(str, &end, 10);
 	if(end == str || *end || v < lo || v > hi) return false;
 	*out = (int)v;
+	return true;
+}
+
+// Bits per second: a whole number, optionally followed by k (thousands)
+// or M (millions), from 100k to 500M.
+bool parse_bitrate(const char *str, long *out)
+{
+	char *end;
+	long v = strtol(str, &end, 10);
+	if(end == str || v <= 0) return false;
+	long unit = 1;
+	if(*end == 'k') {
+		unit = 1000;
+		end++;
+	} else if(*end == 'M') {
+		unit = 1000000;
+		end++;
+	}
+	if(*end || v > 500000000 / unit || v * unit < 100000) return false;
+	*out = v * unit;
 	return true;
 }
 
@@ -161,6 +189,11 @@ int parse_options(int argc, char **argv, RenderOptions *opt)
 		case OPT_CRF:
 			if(!parse_int(optarg, 0, 51, &opt->crf)) {
 				return bad("quality", optarg, "expected a whole number from 0 to 51");
+			}
+			break;
+		case OPT_BITRATE:
+			if(!parse_bitrate(optarg, &opt->video_bitrate)) {
+				return bad("bitrate", optarg, "expected bits per second from 100k to 500M, such as 12M");
 			}
 			break;
 		case 'm':

@@ -24,6 +24,9 @@ struct RenderOptions {
 	// show's length.
 	std::string preset = "ultrafast";  // x264 preset
 	int crf = 18;
+	// x264's average bitrate in bits per second, 0 for constant quality
+	// (crf): what video sites and party screens ask for.
+	long video_bitrate = 0;
 	bool music = true;
 	bool progress = true;
 	bool verbose = false;

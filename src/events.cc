@@ -6,7 +6,7 @@
 #include "director.h"
 #include "fxwt/fxwt.h"
 #include "quelmar/camera.h"
-#include "quelmar/screen_capture.h"
+#include "screenshot.h"
 
 float foo;
 int prev_x = -1, prev_y = -1;
@@ -38,7 +38,7 @@ void key_handler(int key)
 		exit(0);
 
 	case '`':
-		screen_capture(0, IMG_FMT_TGA);
+		take_screenshot();
 		break;
 
 	case 'a':

@@ -13,6 +13,7 @@
 #include "common/file_use.h"
 #include "common/fps_counter.h"
 #include "common/log.h"
+#include "common/size_arg.h"
 #include "common/time_arg.h"
 #include "common/timer.h"
 #include "director.h"
@@ -37,6 +38,7 @@
 #include "p_tunnel.h"
 #include "sdlvf.h"
 
+DisplayChoice display_choice;
 bool play_music = true;
 bool director_mode = false;
 long start_at_msec = 0;
@@ -113,6 +115,21 @@ int vendra_main(int argc, char **argv)
 		case 'd':
 			director_mode = true;
 			break;
+		case 'f':
+		case 'w':
+			display_choice.fullscreen = arg[1] == 'f' ? 1 : 0;
+			break;
+		case 's':
+			if(i + 1 >= argc) {
+				return usage_error("missing size after", arg);
+			}
+			if(!parse_size_arg(argv[++i], &display_choice.x, &display_choice.y)) {
+				fprintf(stderr, "invalid size: %s (WIDTHxHEIGHT such as 1920x1080, or desktop)\n",
+						argv[i]);
+				return 1;
+			}
+			display_choice.size_given = true;
+			break;
 		case 't':
 			if(i + 1 >= argc) {
 				return usage_error("missing time after", arg);
@@ -135,15 +152,31 @@ int vendra_main(int argc, char **argv)
 	return 0;
 }
 
+void apply_display_choice(GraphicsInitParameters *gparams)
+{
+	if(display_choice.fullscreen != -1) {
+		gparams->fullscreen = display_choice.fullscreen == 1;
+	}
+	if(display_choice.size_given) {
+		gparams->x = display_choice.x;
+		gparams->y = display_choice.y;
+	}
+}
+
 bool init()
 {
 	GraphicsInitParameters *gparams = load_graphics_context_config("quelmar.conf");
 	if(!gparams) {
 		return false;
 	}
+	apply_display_choice(gparams);
 	if(!create_graphics_context(*gparams)) {
 		return false;
 	}
+	// Full screen may have switched the desktop's mode: a Ctrl-C while
+	// loading waits for the next step below, so that the exit hooks give
+	// the mode back. (A window has no mode to give back, and ends at once.)
+	if(gparams->fullscreen) set_signal_deferral(true);
 
 	fxwt::set_window_title(title_str);
 	SDL_ShowCursor(0);
@@ -169,6 +202,9 @@ bool init()
 	if(director_mode) set_shader_stand_ins(true);
 	part_files.assign(part_count, std::set<std::string>());
 	for(size_t i = 0; i < part_count; i++) {
+		// Loading takes a while: the viewer may quit, or interrupt, before.
+		if(fxwt::quit_requested()) exit(0);
+		handle_deferred_signal();
 		parts.push_back(build_show_part(i, &part_files[i]));
 	}
 	for(dsys::Part *part : parts) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace dsys { class Part; }
+struct GraphicsInitParameters;
 
 // Reads the command line, starts the show and runs it. Returns 1 for a
 // wrong command line and -1 when start-up fails; otherwise the program
@@ -30,6 +31,18 @@ void create_parts(std::vector<dsys::Part *> *out);
 // Builds the part at index of the show's order (null past the last),
 // adding the files its loaders read to `files` when it is not null.
 dsys::Part *build_show_part(size_t index, std::set<std::string> *files);
+
+// The display as the command line asks for it, over the configuration
+// file: "-f" full screen, "-w" a window (the last of the two counts),
+// "-s WxH" the size ("-s desktop" the desktop's).
+struct DisplayChoice {
+	int fullscreen = -1;     // 1 full screen, 0 a window, -1 as configured
+	bool size_given = false;
+	int x = 0, y = 0;        // with size_given; 0 by 0 is the desktop's size
+};
+extern DisplayChoice display_choice;
+// Puts the command line's choice into parameters read from the file.
+void apply_display_choice(GraphicsInitParameters *gparams);
 
 extern bool play_music;          // whether the music track is played ("-m" toggles)
 extern bool director_mode;       // "-d": pause, seek, loop and live reload

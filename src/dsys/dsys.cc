@@ -218,6 +218,17 @@ double clock_reading()
 	return clock.read(now_source(), music ? &audio : 0);
 }
 
+void release_targets()
+{
+	for(int i = 0; i < 4; i++) {
+		if(tex[i]) {
+			delete_texture(tex[i]);
+			delete tex[i];
+			tex[i] = 0;
+		}
+	}
+}
+
 }  // namespace
 
 int best_tex_size(int n)
@@ -231,44 +242,81 @@ int best_tex_size(int n)
 
 bool init()
 {
-	const GraphicsInitParameters *gip = get_graphics_init_parameters();
-	int w = gip->x, h = gip->y;
-
 	clean_up();
-	rtex_size_x = best_tex_size(w - 1);
-	rtex_size_y = best_tex_size(h - 1);
-
-	info("allocating dsys render targets:");
-	for(int i = 0; i < 4; i++) {
-		// Targets 0 and 1 hold the whole screen; 2 and 3 are for smaller
-		// pictures.
-		int tx = i < 2 ? rtex_size_x * 2 : rtex_size_x;
-		int ty = i < 2 ? rtex_size_y * 2 : rtex_size_y;
-		tex[i] = new Texture(tx, ty, TEX_DIM_2D);
-		info("  %d - %dx%d", i, tx, ty);
-
-		tex_mat[i].reset_identity();
-		if(i < 2) {
-			tex_mat[i].set_scaling(Vector4((float)w / tx, (float)h / ty, 1, 1));
-		}
-	}
-
+	create_render_targets();
 	clock.start(now_source());
 	set_demo_script("demoscript");
 	cmd::register_commands();
 	return true;
 }
 
+namespace {
+
+// Target i's texture size for the sizes in rtex_size_x and rtex_size_y:
+// targets 0 and 1 hold the whole screen, 2 and 3 smaller pictures.
+void target_size(int i, int *tx, int *ty)
+{
+	*tx = i < 2 ? rtex_size_x * 2 : rtex_size_x;
+	*ty = i < 2 ? rtex_size_y * 2 : rtex_size_y;
+}
+
+// Picks the target sizes for the frame in force and maps targets 0 and 1
+// onto it.
+void size_targets_for_frame()
+{
+	const GraphicsInitParameters *gip = get_graphics_init_parameters();
+	int w = gip->x, h = gip->y;
+	rtex_size_x = best_tex_size(w - 1);
+	rtex_size_y = best_tex_size(h - 1);
+	for(int i = 0; i < 4; i++) {
+		int tx, ty;
+		target_size(i, &tx, &ty);
+		tex_mat[i].reset_identity();
+		if(i < 2) {
+			tex_mat[i].set_scaling(Vector4((float)w / tx, (float)h / ty, 1, 1));
+		}
+	}
+}
+
+}  // namespace
+
+void create_render_targets()
+{
+	release_targets();
+	size_targets_for_frame();
+	info("allocating dsys render targets:");
+	for(int i = 0; i < 4; i++) {
+		int tx, ty;
+		target_size(i, &tx, &ty);
+		tex[i] = new Texture(tx, ty, TEX_DIM_2D);
+		info("  %d - %dx%d", i, tx, ty);
+	}
+}
+
+void resize_render_targets()
+{
+	if(!tex[0]) return;  // not made yet, or destroyed
+	size_targets_for_frame();
+	// The same texture objects at their new sizes: script effects keep
+	// pointers to them.
+	info("resizing dsys render targets:");
+	for(int i = 0; i < 4; i++) {
+		int tx, ty;
+		target_size(i, &tx, &ty);
+		if(tex[i]->buffer.width == tx && tex[i]->buffer.height == ty) continue;
+		Buffer<unsigned int> black;
+		black.data = new unsigned int[(size_t)tx * ty]();
+		black.width = tx;
+		black.height = ty;
+		tex[i]->set_pixel_data(black);
+		info("  %d - %dx%d", i, tx, ty);
+	}
+}
+
 void clean_up()
 {
 	cmd::destroy_effects();
-	for(int i = 0; i < 4; i++) {
-		if(tex[i]) {
-			delete_texture(tex[i]);
-			delete tex[i];
-			tex[i] = 0;
-		}
-	}
+	release_targets();
 }
 
 bool start_demo()

@@ -45,6 +45,14 @@ int best_tex_size(int n);
 bool init();
 // Destroys the render targets; later calls do nothing.
 void clean_up();
+// Makes the render targets for the window size now in force, replacing
+// any made before (init does this on start-up).
+void create_render_targets();
+// After the window changed size: the render targets take sizes for the
+// new frame, each staying the same Texture (effects refer to them), and
+// tex_mat follows; nothing when there are none (before init or after
+// clean_up). What they held is gone; parts draw into them every frame.
+void resize_render_targets();
 
 // Opens the script and starts the demo clock at 0. Returns false (the
 // demo does not run) when the script cannot be opened.

@@ -78,8 +78,15 @@ std::string window_title;
 
 bool set_video_mode(const GraphicsInitParameters &gp)
 {
-	Uint32 flags = SDL_OPENGL | (gp.fullscreen ? SDL_FULLSCREEN : 0);
+	// A window follows the window manager's resizing; full screen keeps
+	// the mode it was given.
+	Uint32 flags = SDL_OPENGL | (gp.fullscreen ? SDL_FULLSCREEN : SDL_RESIZABLE);
 	return SDL_SetVideoMode(gp.x, gp.y, gp.bpp, flags) != 0;
+}
+
+bool is_quit_key(int sym)
+{
+	return sym == SDLK_ESCAPE || sym == SDLK_q;
 }
 
 }  // namespace
@@ -107,9 +114,16 @@ bool init_graphics(GraphicsInitParameters *gparams)
 		return false;
 	}
 
+	// Read before the first mode is set: afterwards SDL reports that mode.
+	const SDL_VideoInfo *desktop = SDL_GetVideoInfo();
+	if(gparams->x <= 0 || gparams->y <= 0) {
+		gparams->x = desktop->current_w;
+		gparams->y = desktop->current_h;
+		info("Using the desktop's size, %dx%d", gparams->x, gparams->y);
+	}
 	if(!gparams->fullscreen) {
 		// A window can only have the desktop's pixel format.
-		gparams->bpp = SDL_GetVideoInfo()->vfmt->BitsPerPixel;
+		gparams->bpp = desktop->vfmt->BitsPerPixel;
 	}
 
 	info("Trying to set video mode %dx%dx%d, d:%d s:%d %s", gparams->x, gparams->y,
@@ -182,6 +196,18 @@ void destroy_graphics()
 	SDL_Quit();
 }
 
+bool resize_window(int w, int h, int bpp)
+{
+	// On X11, SDL resizes the window it has and keeps the GL context.
+	if(!SDL_SetVideoMode(w, h, bpp, SDL_OPENGL | SDL_RESIZABLE)) {
+		error("resize_window: SDL: %s", SDL_GetError());
+		return false;
+	}
+	screenx = w;
+	screeny = h;
+	return true;
+}
+
 void init()
 {
 	text_init();
@@ -244,6 +270,10 @@ void handle_event(const SDL_Event &event)
 	case SDL_QUIT:
 		exit(0);
 
+	case SDL_VIDEORESIZE:
+		resize_graphics_context(event.resize.w, event.resize.h);
+		break;
+
 	case SDL_VIDEOEXPOSE:
 		disp_handlers.call();
 		break;
@@ -251,6 +281,21 @@ void handle_event(const SDL_Event &event)
 	default:
 		break;
 	}
+}
+
+bool quit_requested()
+{
+	bool quit = false;
+	SDL_Event event;
+	while(SDL_PollEvent(&event)) {
+		if(event.type == SDL_QUIT || (event.type == SDL_KEYDOWN && is_quit_key(event.key.keysym.sym))) {
+			quit = true;
+		} else if(event.type == SDL_VIDEORESIZE) {
+			// A tiling window manager sizes the window as soon as it shows.
+			handle_event(event);
+		}
+	}
+	return quit;
 }
 
 void swap_buffers()

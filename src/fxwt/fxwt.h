@@ -38,15 +38,22 @@ void remove_keyboard_handler(KeyboardHandler handler);
 void remove_motion_handler(MotionHandler handler);
 void remove_button_handler(ButtonHandler handler);
 
-// Starts SDL and sets the video mode. In windowed mode the colour depth is
-// replaced by the desktop's, and a refused 32-bit depth buffer is lowered
-// to 24; both are written back into gparams. Returns false after logging
-// when SDL, the pixel format or the mode fails, or when the mode obtained
-// is not close enough to the one requested.
+// Starts SDL and sets the video mode. A size of 0 by 0 is replaced by the
+// desktop's (so full screen at that size switches no mode), in windowed
+// mode the colour depth by the desktop's, and a refused 32-bit depth
+// buffer is lowered to 24; all are written back into gparams. A window
+// can be resized by the window manager (see resize_window). Returns false
+// after logging when SDL, the pixel format or the mode fails, or when the
+// mode obtained is not close enough to the one requested.
 bool init_graphics(GraphicsInitParameters *gparams);
 
 // Shuts SDL down.
 void destroy_graphics();
+
+// Sets the window's video mode again at w by h, keeping the OpenGL
+// context, and takes the new size as the screen size. Returns false when
+// SDL refuses the mode.
+bool resize_window(int w, int h, int bpp);
 
 // Takes the window size from the parameters in force; run after GL start-up.
 void init();
@@ -57,8 +64,14 @@ void init();
 void main_loop();
 
 // Hands one event to the handlers (the translation main_loop applies).
-// A quit request ends the program with exit(0).
+// A quit request ends the program with exit(0); a resize by the window
+// manager goes to resize_graphics_context.
 void handle_event(const SDL_Event &event);
+
+// For long work outside the event loop (loading): takes every pending
+// event and returns true when one asks to quit (the window's close
+// button, Esc or q). A resize is followed; other events are dropped.
+bool quit_requested();
 
 // Shows the frame drawn, then yields the processor.
 void swap_buffers();

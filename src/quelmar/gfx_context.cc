@@ -55,9 +55,13 @@ bool parse_bits(const ConfigOption *opt, int32_t dont_care_value, uint16_t flag,
 }
 
 // "WIDTHxHEIGHT": digits, 'x', digits; anything after the height's digits
-// is ignored.
+// is ignored. "desktop": 0 by 0, the desktop's own size.
 bool parse_resolution(const char *value, GraphicsInitParameters *gip)
 {
+	if(strcmp(value, "desktop") == 0) {
+		gip->x = gip->y = 0;
+		return true;
+	}
 	if(!isdigit((unsigned char)value[0])) return false;
 	const char *xptr = strchr(value, 'x');
 	if(!xptr || !isdigit((unsigned char)xptr[1])) return false;
@@ -295,6 +299,33 @@ GraphicsInitParameters *get_graphics_init_parameters()
 	return &gparams;
 }
 
+bool resize_graphics_context(int w, int h)
+{
+	if(!gc_valid || gparams.fullscreen || w <= 0 || h <= 0) return false;
+	if(w == window_width() && h == window_height()) return true;
+	if(!fxwt::resize_window(w, h, gparams.bpp)) {
+		error("could not resize the window to %dx%d, it stays %dx%d", w, h,
+				window_width(), window_height());
+		return false;
+	}
+	info("window resized to %dx%d", w, h);
+	gparams.x = w;
+	gparams.y = h;
+	// Some drivers (Mesa's software one among them) take the window's new
+	// size for the frame buffer only at a buffer swap: one cleared frame
+	// goes out, so that the next frame is drawn whole.
+	if(frame_framebuffer()) glext::glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+	fxwt::swap_buffers();
+	// A 4:3 picture between bars gets a frame of the new window's fitting
+	// size (and the parameters that size).
+	if(gparams.boxed_4_3) use_boxed_frame(w, h);
+	set_viewport(0, 0, gparams.x, gparams.y);
+	set_point_size_scale();
+	dsys::resize_render_targets();
+	return true;
+}
+
 bool start_gl()
 {
 	get_system_capabilities();
@@ -347,7 +378,11 @@ void set_default_states()
 	set_matrix(XFORM_PROJECTION, create_projection_matrix(quarter_pi, 1.333333f, 1.0f, 1000.0f));
 
 	reset_texture_unit_records();
+	set_point_size_scale();
+}
 
+void set_point_size_scale()
+{
 	if(sys_caps.point_params) {
 		// Point sizes are pixels of a frame POINT_SIZE_FRAME_HEIGHT rows
 		// high, 10 units from the eye. In a frame of another height they

@@ -15,7 +15,7 @@ const uint16_t DONT_CARE_DEPTH = 2;
 const uint16_t DONT_CARE_STENCIL = 4;
 
 struct GraphicsInitParameters {
-	int32_t x, y;             // window size in pixels
+	int32_t x, y;             // window size in pixels; 0 by 0 asks for the desktop's size
 	int32_t bpp;              // colour depth, 16 or 32
 	int32_t depth_bits;       // depth-buffer bits
 	int32_t stencil_bits;     // stencil bits
@@ -26,7 +26,8 @@ struct GraphicsInitParameters {
 
 // Reads a display configuration file ("quelmar.conf"). Returns a static
 // record that the next call overwrites, or null after logging when the
-// file cannot be loaded or holds a malformed value.
+// file cannot be loaded or holds a malformed value. "resolution = desktop"
+// gives a size of 0 by 0: the desktop's own, found when the window opens.
 GraphicsInitParameters *load_graphics_context_config(const char *fname);
 
 // Opens the window and the OpenGL context and starts the engine on it.
@@ -42,6 +43,13 @@ void destroy_graphics_context();
 // The parameters in force, after the window toolkit's adjustments.
 GraphicsInitParameters *get_graphics_init_parameters();
 
+// Follows a window the window manager has resized: the video mode is set
+// again at the new size, and the parameters' x and y, the toolkit's
+// screen size, the viewport, the point-size scale and the demo system's
+// render targets all take it. Returns false, keeping the old size, when
+// there is no context, the window is full screen or the mode is refused.
+bool resize_graphics_context(int w, int h);
+
 // Detects the capabilities, loads the extension entry points and sets the
 // default render state. Returns false after logging when a point-parameter
 // entry point the driver advertises cannot be loaded.
@@ -53,6 +61,8 @@ const float POINT_SIZE_FRAME_HEIGHT = 768.0f;
 
 // Puts the render state into its defaults.
 void set_default_states();
+// Scales point sizes for the frame height in force (see set_default_states).
+void set_point_size_scale();
 
 // Handler of the fatal signals. A fault (SIGSEGV, SIGILL, SIGFPE) logs,
 // shuts the context down and calls exit(1). SIGINT and SIGTERM never do

@@ -212,6 +212,12 @@ TEST(FrameShape, A43FrameIsBoxedInTheMiddleOfTheWindow)
 			EXPECT_FALSE(lit(c.win_w / 2, f.y - 1));
 			EXPECT_FALSE(lit(c.win_w / 2, f.y + f.h));
 		}
+		// A window resized to another shape gets the frame that fits it.
+		ASSERT_TRUE(resize_graphics_context(400, 200));
+		EXPECT_EQ(gp->x, 267);
+		EXPECT_EQ(gp->y, 200);
+		EXPECT_EQ(window_width(), 400);
+		EXPECT_EQ(window_height(), 200);
 		close_gl_scratch();
 	}
 }

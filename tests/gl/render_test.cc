@@ -248,6 +248,8 @@ TEST_F(RenderTest, TimesOutsideTheShowAndBadArgumentsAreRefused)
 		{"--script", script, "--from", "5", "--to", "4"},
 		{"--script", dir + "/missing"},
 		{"--script", script, "-o", dir + "/no/such/dir/show.mp4"},
+		{"--script", script, "--bitrate", "6"},      // bits per second: far too few
+		{"--script", script, "--bitrate", "6Mbit"},
 	};
 	for(const auto &args : cases) {
 		EXPECT_NE(0, render(args)) << args.back();

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "common/size_arg.h"
 #include "events.h"
 #include "fxwt/fxwt.h"
 #include "log_capture.h"
 #include "quelmar/camera.h"
+#include "quelmar/gfx_context.h"
 #include "quelmar/render_state.h"
 #include "vendra.h"
 
@@ -157,11 +159,14 @@ TEST_F(CommandLineTest, WrongArgumentsStopBeforeStartUp)
 		{"-mm", "unexpected argument: -mm\n"},
 		{"-t", "missing time after: -t\n"},
 		{"-t 1:75", "invalid time: 1:75 (seconds 12.5, minutes and seconds 1:02.5, or milliseconds 12500ms)\n"},
+		{"-s", "missing size after: -s\n"},
+		{"-s 1920x", "invalid size: 1920x (WIDTHxHEIGHT such as 1920x1080, or desktop)\n"},
+		{"-fw", "unexpected argument: -fw\n"},
 	};
 	for(const Case &c : cases) {
 		SCOPED_TRACE(c.arg);
 		testing::internal::CaptureStderr();
-		// "-t VALUE" is two arguments.
+		// "-t VALUE" and "-s VALUE" are two arguments.
 		std::string arg = c.arg;
 		size_t space = arg.find(' ');
 		if(space == std::string::npos) {
@@ -174,6 +179,64 @@ TEST_F(CommandLineTest, WrongArgumentsStopBeforeStartUp)
 		EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
 	}
 	EXPECT_FALSE(cap_.contains("config"));  // init never ran
+}
+
+// -f, -w and -s take their place over what the configuration file says,
+// each only when given.
+TEST_F(CommandLineTest, FullScreenWindowAndSizeOverTheConfiguration)
+{
+	const GraphicsInitParameters from_file = {1024, 768, 32, 24, 8, false, 0};
+	struct Case {
+		std::vector<std::string> args;
+		int x, y;
+		bool fullscreen;
+	} cases[] = {
+		{{}, 1024, 768, false},
+		{{"-f"}, 1024, 768, true},
+		{{"-f", "-w"}, 1024, 768, false},
+		{{"-s", "1920x1080"}, 1920, 1080, false},
+		{{"-w", "-s", "desktop", "-f"}, 0, 0, true},
+	};
+	for(const Case &c : cases) {
+		SCOPED_TRACE(testing::PrintToString(c.args));
+		display_choice = DisplayChoice();
+		EXPECT_EQ(run_main(c.args), -1);  // no configuration file here
+		GraphicsInitParameters gp = from_file;
+		apply_display_choice(&gp);
+		EXPECT_EQ(gp.x, c.x);
+		EXPECT_EQ(gp.y, c.y);
+		EXPECT_EQ(gp.fullscreen, c.fullscreen);
+		EXPECT_EQ(gp.depth_bits, 24);
+	}
+	display_choice = DisplayChoice();
+}
+
+TEST(SizeArgTest, WidthByHeightOrDesktop)
+{
+	struct Case {
+		const char *text;
+		bool ok;
+		int w, h;
+	} cases[] = {
+		{"1920x1080", true, 1920, 1080},
+		{"16x16", true, 16, 16},
+		{"desktop", true, 0, 0},
+		{"15x16", false, 0, 0},
+		{"16384x16385", false, 0, 0},
+		{"1920X1080", false, 0, 0},
+		{"1920x1080x32", false, 0, 0},
+		{"x1080", false, 0, 0},
+		{"+1920x1080", false, 0, 0},
+		{"1920 x1080", false, 0, 0},
+		{"", false, 0, 0},
+	};
+	for(const Case &c : cases) {
+		SCOPED_TRACE(c.text);
+		int w = -1, h = -1;
+		EXPECT_EQ(parse_size_arg(c.text, &w, &h), c.ok);
+		EXPECT_EQ(w, c.ok ? c.w : -1);
+		EXPECT_EQ(h, c.ok ? c.h : -1);
+	}
 }
 
 }  // namespace

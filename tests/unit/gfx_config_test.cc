@@ -91,6 +91,17 @@ TEST_F(GfxConfigTest, DontCareSetsItsFlagAndAValue)
 	EXPECT_EQ(gip->dont_care_flags, DONT_CARE_DEPTH | DONT_CARE_STENCIL);
 }
 
+// The release asks for the desktop's own size; the window toolkit puts the
+// real size in when it opens the window.
+TEST_F(GfxConfigTest, DesktopResolutionIsZeroByZero)
+{
+	GraphicsInitParameters *gip = load("fullscreen = true\nresolution = desktop\n");
+	ASSERT_NE(gip, nullptr);
+	EXPECT_EQ(gip->x, 0);
+	EXPECT_EQ(gip->y, 0);
+	EXPECT_TRUE(gip->fullscreen);
+}
+
 TEST_F(GfxConfigTest, KeysAreCaseSensitive)
 {
 	load("fullscreen = false\n");
@@ -107,6 +118,7 @@ TEST_F(GfxConfigTest, MalformedValuesFailNamingTheFile)
 		"resolution = x768\n",
 		"resolution = 1024x\n",
 		"resolution = 1024X768\n",
+		"resolution = Desktop\n",
 		"fullscreen = yes\n",
 		"bpp = high\n",
 		"zbuffer = -24\n",

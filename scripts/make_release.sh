@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Packs the release archive BUILD/vendra-VERSION-linux-x86_64.tar.gz from a
+# build whose show directory and release program (BUILD/release/vendra)
+# are made. Its top folder holds the program, the show beside it, the
+# libraries the program carries (lib/) and README.txt.
+#
+# Every ELF file in it is checked with objdump: no glibc symbol newer than
+# GLIBC_MAX, no C++ library symbol newer than GLIBCXX_MAX, and no library
+# needed that is neither carried nor part of a stock desktop system.
+set -euo pipefail
+
+build="${1:-build}"
+src="$(cd "$(dirname "$0")/.." && pwd)"
+version="$(head -n 1 "$src/VERSION")"
+name="vendra-$version"
+archive="$build/$name-linux-x86_64.tar.gz"
+GLIBC_MAX=2.35
+GLIBCXX_MAX=3.4.30
+# What a stock desktop Linux (Ubuntu 22.04, Debian 12) has: glibc, the
+# OpenGL driver, X11 and the sound libraries.
+system_libs=(libc.so.6 libm.so.6 libdl.so.2 libpthread.so.0 ld-linux-x86-64.so.2
+  libGL.so.1 libX11.so.6 libXext.so.6 libasound.so.2 libpulse-simple.so.0 libpulse.so.0)
+system_libs=" ${system_libs[*]} "
+
+stage="$build/release/stage"
+top="$stage/$name"
+rm -rf "$stage"
+mkdir -p "$top/lib"
+
+# The show directory, less the programs that live there in a build.
+tar -C "$build/show" --exclude=./vendra --exclude=./vendra-render -cf - . | tar -C "$top" -xf -
+cp "$src/release/quelmar.conf" "$top/quelmar.conf"
+sed "s/@VERSION@/$version/g" "$src/release/README.txt" > "$top/README.txt"
+install -m 755 "$build/release/vendra" "$top/vendra"
+strip "$top/vendra"
+
+# The shared libraries the program carries: those it needs that the
+# system does not provide, copied from where the build found them.
+for lib in $(objdump -p "$top/vendra" | awk '$1 == "NEEDED" {print $2}'); do
+  case "$system_libs" in *" $lib "*) continue ;; esac
+  path="$(ldd "$build/release/vendra" | awk -v l="$lib" '$1 == l {print $3}')"
+  if [ -z "$path" ] || [ ! -f "$path" ]; then
+    echo "make_release: cannot find $lib to carry" >&2
+    exit 1
+  fi
+  install -m 644 "$path" "$top/lib/$lib"
+  strip --strip-unneeded "$top/lib/$lib"
+done
+find "$top" -type d -exec chmod 755 {} +
+
+# The checks, on every ELF file of the archive.
+failed=0
+newest_glibc=0
+version_gt() { [ "$1" != "$2" ] && [ "$(printf '%s\n%s\n' "$1" "$2" | sort -V | tail -n 1)" = "$1" ]; }
+while IFS= read -r -d '' f; do
+  [ "$(head -c 4 "$f" | od -An -c | tr -d ' ')" = "177ELF" ] || continue
+  rel="${f#"$stage/"}"
+  syms="$(objdump -T "$f")"
+  for v in $(grep -o 'GLIBC_[0-9.]*[0-9]' <<<"$syms" | sed 's/GLIBC_//' | sort -uV); do
+    if version_gt "$v" "$newest_glibc"; then newest_glibc="$v"; fi
+    if version_gt "$v" "$GLIBC_MAX"; then
+      echo "make_release: $rel needs GLIBC_$v (newer than $GLIBC_MAX):" >&2
+      grep "GLIBC_$v " <<<"$syms" >&2 || true
+      failed=1
+    fi
+  done
+  for v in $(grep -o 'GLIBCXX_[0-9.]*[0-9]' <<<"$syms" | sed 's/GLIBCXX_//' | sort -uV); do
+    if version_gt "$v" "$GLIBCXX_MAX"; then
+      echo "make_release: $rel needs GLIBCXX_$v (newer than $GLIBCXX_MAX)" >&2
+      failed=1
+    fi
+  done
+  for lib in $(objdump -p "$f" | awk '$1 == "NEEDED" {print $2}'); do
+    case "$system_libs" in *" $lib "*) continue ;; esac
+    if [ ! -f "$top/lib/$lib" ]; then
+      echo "make_release: $rel needs $lib, which is neither carried nor a system library" >&2
+      failed=1
+    fi
+  done
+done < <(find "$top" -type f -print0)
+if [ "$failed" != 0 ]; then
+  echo "make_release: the archive would not run on its oldest target; not made" >&2
+  exit 1
+fi
+
+rm -f "$archive"
+tar -C "$stage" --owner=0 --group=0 --numeric-owner --sort=name -czf "$archive" "$name"
+size="$(stat -c %s "$archive")"
+echo "release: $archive ($((size / 1024)) KiB)"
+echo "  carries: $(cd "$top/lib" && ls | tr '\n' ' ')"
+echo "  needs from the system: $(objdump -p "$top/vendra" | awk '$1 == "NEEDED" {print $2}' | grep -v -F -x -f <(ls "$top/lib") | tr '\n' ' ')"
+echo "  newest glibc symbol version: GLIBC_$newest_glibc"
