@@ -20,6 +20,7 @@
 #include "director_notice.h"
 #include "dsys/dsys.h"
 #include "dsys/fx.h"
+#include "dsys/script.h"
 #include "events.h"
 #include "fxwt/fxwt.h"
 #include "quelmar/draw.h"
@@ -77,6 +78,49 @@ bool music_progress(dsys::AudioProgress *out)
 	return sdlvf_progress(out);
 }
 
+const char *const help_text =
+	"usage: vendra [-m] [-d] [-t TIME] [-f | -w] [-s WxH]\n"
+	"Plays the show from the current directory, with its music.\n"
+	"\n"
+	"  -m        toggles the music (a second -m turns it back on)\n"
+	"  -d        director mode: keys to move through the show, files taken up\n"
+	"            as they change (below)\n"
+	"  -t TIME   starts at TIME: seconds (83.5), minutes and seconds (1:23.5)\n"
+	"            or milliseconds (83500ms)\n"
+	"  -f, -w    full screen or a window, over quelmar.conf\n"
+	"  -s WxH    the size (1920x1080), or desktop for the desktop's own\n"
+	"  -h, --help  this text\n"
+	"\n"
+	"Keys: Esc or q quits, ` saves a screenshot, a and z move the camera nearer\n"
+	"and farther, the wheel and a right-button drag move it, - and = change the\n"
+	"tuning value.\n"
+	"Director mode: Space pauses and plays; Left to the start of the bar (again:\n"
+	"the bar before), Right to the next bar; Page Up and Page Down a section back\n"
+	"and on; Home to the start; l marks a loop's start, then its end, then stops\n"
+	"it; Shift+l loops the current section; r reloads every file.\n";
+
+// The time of the script's last line, 0 when it cannot be read; the
+// reader reports why later, when the show loads.
+unsigned long script_end(const char *fname)
+{
+	FILE *fp = fopen(fname, "r");
+	if(!fp) return 0;
+	std::string text;
+	char buf[4096];
+	size_t n;
+	while((n = fread(buf, 1, sizeof buf, fp)) > 0) text.append(buf, n);
+	fclose(fp);
+	DemoScript *scan = open_script_text(fname, text.c_str());
+	unsigned long last = 0;
+	Command cmd;
+	while(scan && get_next_command(scan, &cmd, (unsigned long)-1) == 0) {
+		if(cmd.time > last) last = cmd.time;
+		free_command(&cmd);
+	}
+	close_script(scan);
+	return last;
+}
+
 int usage_error(const char *what, const char *arg)
 {
 	fprintf(stderr, "%s: %s\n", what, arg);
@@ -105,6 +149,10 @@ int vendra_main(int argc, char **argv)
 {
 	for(int i = 1; i < argc; i++) {
 		const char *arg = argv[i];
+		if(strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
+			fputs(help_text, stdout);
+			return 0;
+		}
 		if(arg[0] != '-' || strlen(arg) != 2) {
 			return usage_error("unexpected argument", arg);
 		}
@@ -143,6 +191,17 @@ int vendra_main(int argc, char **argv)
 		default:
 			return usage_error("invalid option", arg);
 		}
+	}
+
+	// A start past the end is refused before anything loads; director mode
+	// stays at the end instead.
+	unsigned long show_end = start_at_msec > 0 && !director_mode ? script_end("demoscript") : 0;
+	if(show_end > 0 && (unsigned long)start_at_msec >= show_end) {
+		char at[32], end[32];
+		format_show_time((unsigned long)start_at_msec, at, sizeof at);
+		format_show_time(show_end, end, sizeof end);
+		fprintf(stderr, "start time %s is past the end of the show (%s)\n", at, end);
+		return 1;
 	}
 
 	if(!init()) {
@@ -228,14 +287,8 @@ bool init()
 		DirectorSetup setup = {&parts, &part_files, build_show_part, cue_fname, music_fname, "."};
 		director_start(setup);
 	}
-	unsigned long show_end = dsys::script_length();
-	if(!director_mode && show_end > 0 && (unsigned long)start_at_msec >= show_end) {
-		char at[32], end[32];
-		format_show_time((unsigned long)start_at_msec, at, sizeof at);
-		format_show_time(show_end, end, sizeof end);
-		fprintf(stderr, "start time %s is past the end of the show (%s)\n", at, end);
-		exit(1);
-	}
+	// A time past the end was refused before loading; in director mode
+	// the seek stays inside the show.
 	if(start_at_msec > 0) show_seek((unsigned long)start_at_msec, true);
 
 	timer_reset(&timer);

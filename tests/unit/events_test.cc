@@ -181,6 +181,35 @@ TEST_F(CommandLineTest, WrongArgumentsStopBeforeStartUp)
 	EXPECT_FALSE(cap_.contains("config"));  // init never ran
 }
 
+// --help and -h print the options and the director's keys, and start
+// nothing; a start past the script's end is refused before anything loads
+// (in director mode it goes on, to stay at the end).
+TEST_F(CommandLineTest, HelpAndAStartPastTheEnd)
+{
+	for(const char *arg : {"--help", "-h"}) {
+		testing::internal::CaptureStdout();
+		EXPECT_EQ(run_main({arg}), 0);
+		std::string out = testing::internal::GetCapturedStdout();
+		EXPECT_NE(out.find("usage: vendra"), std::string::npos) << out;
+		EXPECT_NE(out.find("-t TIME"), std::string::npos) << out;
+		EXPECT_NE(out.find("Director mode: Space pauses"), std::string::npos) << out;
+	}
+
+	FILE *fp = fopen("demoscript", "w");
+	ASSERT_TRUE(fp);
+	fputs("0 START_PART intro\n5s END\n", fp);
+	fclose(fp);
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(run_main({"-t", "99:00"}), 1);
+	EXPECT_EQ(testing::internal::GetCapturedStderr(),
+			"start time 99:00.000 is past the end of the show (0:05.000)\n");
+	EXPECT_EQ(run_main({"-d", "-t", "99:00"}), -1);  // on to the (missing) config
+	EXPECT_FALSE(cap_.contains("past the end"));
+	director_mode = false;
+	start_at_msec = 0;
+	remove("demoscript");
+}
+
 // -f, -w and -s take their place over what the configuration file says,
 // each only when given.
 TEST_F(CommandLineTest, FullScreenWindowAndSizeOverTheConfiguration)
