@@ -19,8 +19,7 @@ GLIBCXX_MAX=3.4.30
 # What a stock desktop Linux (Ubuntu 22.04, Debian 12) has: glibc, the
 # OpenGL driver, X11 and the sound libraries.
 system_libs=(libc.so.6 libm.so.6 libdl.so.2 libpthread.so.0 ld-linux-x86-64.so.2
-  libGL.so.1 libX11.so.6 libXext.so.6 libasound.so.2 libpulse-simple.so.0 libpulse.so.0
-  libfreetype.so.6)
+  libGL.so.1 libX11.so.6 libXext.so.6 libasound.so.2 libpulse-simple.so.0 libpulse.so.0)
 system_libs=" ${system_libs[*]} "
 
 stage="$build/release/stage"
