@@ -484,8 +484,22 @@ void director_reload(const std::vector<std::string> &changed)
 		notice_file(path, log_problem_count() != problems ? last_log_problem() + 3 : "");
 	}
 
-	// A part with one broken file is not rebuilt from its good ones.
+	// A part with one broken file is not rebuilt from its good ones, nor
+	// while a file it read earlier is still broken.
 	for(size_t i : refused) rebuild.erase(i);
+	for(auto it = rebuild.begin(); it != rebuild.end();) {
+		std::string waiting;
+		for(const std::string &f : (*setup.part_files)[*it]) {
+			if(notice_has(f)) waiting = f;
+		}
+		if(waiting.empty()) {
+			++it;
+			continue;
+		}
+		info("director: part %s waits for %s to be fixed", (*setup.parts)[*it]->get_name(),
+				waiting.c_str());
+		it = rebuild.erase(it);
+	}
 	for(size_t i : rebuild) rebuild_part(i);
 
 	if(script) {

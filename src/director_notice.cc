@@ -164,6 +164,11 @@ void notice_file(const std::string &path, const std::string &problem)
 	choose_shown();
 }
 
+bool notice_has(const std::string &path)
+{
+	return problems.count(path) != 0;
+}
+
 const std::string &notice_text()
 {
 	return shown;

@@ -10,6 +10,8 @@
 
 // Records the problem of a file ("" when it was taken up cleanly).
 void notice_file(const std::string &path, const std::string &problem);
+// Whether the file has a problem standing.
+bool notice_has(const std::string &path);
 // The text shown now, "" for none.
 const std::string &notice_text();
 // Draws the notice over the frame, when there is one.
