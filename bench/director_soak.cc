@@ -26,6 +26,7 @@
 
 #include <SDL/SDL.h>
 
+#include "resident_memory.h"
 #include "common/log.h"
 #include "director.h"
 #include "director_notice.h"
@@ -39,16 +40,6 @@ namespace {
 double fake_now;
 double read_fake_now() { return fake_now; }
 
-double rss_mb()
-{
-	FILE *fp = fopen("/proc/self/statm", "r");
-	long pages = 0, resident = 0;
-	if(fp) {
-		if(fscanf(fp, "%ld %ld", &pages, &resident) != 2) resident = 0;
-		fclose(fp);
-	}
-	return resident * 4096.0 / (1024.0 * 1024.0);
-}
 
 std::string read_file(const std::string &path)
 {
@@ -181,10 +172,10 @@ int main(int argc, char **argv)
 			CHECK(dsys::running_names().find("intro") != std::string::npos, "at 0 runs %s",
 					dsys::running_names().c_str());
 		}
-		if(step == 200) rss_early = rss_mb();
+		if(step == 200) rss_early = resident_mb();
 		if(step % 500 == 0) {
 			printf("step %5d: %s, %.1f MB, %lu jumps, %lu good and %lu broken reloads, %u failures\n",
-					step, dsys::running_names().c_str(), rss_mb(), jumps, good_reloads,
+					step, dsys::running_names().c_str(), resident_mb(), jumps, good_reloads,
 					broken_reloads, failures);
 			fflush(stdout);
 		}
@@ -197,7 +188,7 @@ int main(int argc, char **argv)
 		director_reload({s.path});
 	}
 	CHECK(notice_text().empty(), "a notice is left: %s", notice_text().c_str());
-	double rss_end = rss_mb();
+	double rss_end = resident_mb();
 	printf("resident memory: %.1f MB after 200 steps, %.1f MB after %d\n", rss_early, rss_end, steps);
 #if defined(__SANITIZE_ADDRESS__)
 	// The sanitizer holds freed memory back for a while to catch late uses:

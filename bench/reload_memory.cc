@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "resident_memory.h"
 #include "common/log.h"
 #include "common/timer.h"
 #include "director.h"
@@ -24,22 +25,6 @@
 #include "quelmar/gfx_context.h"
 #include "quelmar/scene_loader.h"
 #include "vendra.h"
-
-namespace {
-
-// Resident memory in MB, from /proc.
-double rss_mb()
-{
-	FILE *fp = fopen("/proc/self/statm", "r");
-	long pages = 0, resident = 0;
-	if(fp) {
-		if(fscanf(fp, "%ld %ld", &pages, &resident) != 2) resident = 0;
-		fclose(fp);
-	}
-	return resident * 4096.0 / (1024.0 * 1024.0);
-}
-
-}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -66,12 +51,12 @@ int main(int argc, char **argv)
 			double took = monotonic_msec() - start;
 			if(k == 1) {
 				first_ms = took;
-				at1 = rss_mb();
+				at1 = resident_mb();
 			}
-			if(k == 20) at20 = rss_mb();
+			if(k == 20) at20 = resident_mb();
 			last_ms = took;
 		}
-		printf("%-8s %9.1f %9.1f %9.1f %9.0f %9.0f\n", name.c_str(), at1, at20, rss_mb(), first_ms, last_ms);
+		printf("%-8s %9.1f %9.1f %9.1f %9.0f %9.0f\n", name.c_str(), at1, at20, resident_mb(), first_ms, last_ms);
 		fflush(stdout);
 	}
 
@@ -88,12 +73,12 @@ int main(int argc, char **argv)
 		double took = monotonic_msec() - start;
 		if(k == 1) {
 			first_ms = took;
-			at1 = rss_mb();
+			at1 = resident_mb();
 		}
-		if(k == 20) at20 = rss_mb();
+		if(k == 20) at20 = resident_mb();
 		last_ms = took;
 	}
-	printf("%-8s %9.1f %9.1f %9.1f %9.0f %9.0f   (%d times)\n", "all (r)", at1, at20, rss_mb(),
+	printf("%-8s %9.1f %9.1f %9.1f %9.0f %9.0f   (%d times)\n", "all (r)", at1, at20, resident_mb(),
 			first_ms, last_ms, reloads);
 
 	for(dsys::Part *p : parts) delete p;

@@ -20,7 +20,6 @@
 #include "director_notice.h"
 #include "dsys/dsys.h"
 #include "dsys/fx.h"
-#include "dsys/script.h"
 #include "events.h"
 #include "fxwt/fxwt.h"
 #include "quelmar/draw.h"
@@ -110,15 +109,7 @@ unsigned long script_end(const char *fname)
 	size_t n;
 	while((n = fread(buf, 1, sizeof buf, fp)) > 0) text.append(buf, n);
 	fclose(fp);
-	DemoScript *scan = open_script_text(fname, text.c_str());
-	unsigned long last = 0;
-	Command cmd;
-	while(scan && get_next_command(scan, &cmd, (unsigned long)-1) == 0) {
-		if(cmd.time > last) last = cmd.time;
-		free_command(&cmd);
-	}
-	close_script(scan);
-	return last;
+	return dsys::script_text_length(fname, text.c_str());
 }
 
 int usage_error(const char *what, const char *arg)

@@ -349,7 +349,12 @@ bool rerun_demo(unsigned long t)
 
 unsigned long script_length()
 {
-	DemoScript *scan = open_script_text(script_fname, script_text.c_str());
+	return script_text_length(script_fname, script_text.c_str());
+}
+
+unsigned long script_text_length(const char *name, const char *text)
+{
+	DemoScript *scan = open_script_text(name, text);
 	unsigned long last = 0;
 	Command cmd;
 	while(scan && get_next_command(scan, &cmd, (unsigned long)-1) == 0) {

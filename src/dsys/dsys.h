@@ -74,6 +74,8 @@ void end_demo();
 bool seek_demo(unsigned long t);
 // The time of the script's last line: where the show ends.
 unsigned long script_length();
+// The same for a script's text under a name.
+unsigned long script_text_length(const char *name, const char *text);
 // Runs the demo again after it has ended (or before it started, from the
 // script last read), as seek_demo does.
 bool rerun_demo(unsigned long t);

@@ -259,7 +259,7 @@ bool create_graphics_context(const GraphicsInitParameters &gip)
 	return true;
 }
 
-bool create_graphics_context(int x, int y, bool fullscreen)
+GraphicsInitParameters any_window_parameters(int x, int y, bool fullscreen)
 {
 	GraphicsInitParameters gip;
 	gip.x = x;
@@ -270,7 +270,12 @@ bool create_graphics_context(int x, int y, bool fullscreen)
 	gip.fullscreen = fullscreen;
 	gip.dont_care_flags = DONT_CARE_BPP | DONT_CARE_DEPTH | DONT_CARE_STENCIL;
 	gip.boxed_4_3 = false;
-	return create_graphics_context(gip);
+	return gip;
+}
+
+bool create_graphics_context(int x, int y, bool fullscreen)
+{
+	return create_graphics_context(any_window_parameters(x, y, fullscreen));
 }
 
 void destroy_graphics_context()

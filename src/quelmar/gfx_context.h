@@ -34,8 +34,9 @@ GraphicsInitParameters *load_graphics_context_config(const char *fname);
 // Returns false after logging when the video mode or GL start-up fails.
 bool create_graphics_context(const GraphicsInitParameters &gip);
 // The same with 32 bits colour, 32 depth, 8 stencil, and don't-care set
-// for all three.
+// for all three: any_window_parameters.
 bool create_graphics_context(int x, int y, bool fullscreen);
+GraphicsInitParameters any_window_parameters(int x, int y, bool fullscreen);
 
 // Shuts the engine and the window down; later calls only warn.
 void destroy_graphics_context();

@@ -175,14 +175,7 @@ TEST(FrameShape, A43FrameIsBoxedInTheMiddleOfTheWindow)
 		EXPECT_EQ(r.w, c.frame.w);
 		EXPECT_EQ(r.h, c.frame.h);
 
-		GraphicsInitParameters gip;
-		gip.x = c.win_w;
-		gip.y = c.win_h;
-		gip.bpp = 32;
-		gip.depth_bits = 24;
-		gip.stencil_bits = 8;
-		gip.fullscreen = false;
-		gip.dont_care_flags = DONT_CARE_BPP | DONT_CARE_DEPTH | DONT_CARE_STENCIL;
+		GraphicsInitParameters gip = any_window_parameters(c.win_w, c.win_h, false);
 		gip.boxed_4_3 = true;
 		std::string dir;
 		ASSERT_TRUE(open_gl_scratch_with(gip, &dir));

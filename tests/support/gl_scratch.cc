@@ -18,15 +18,7 @@ std::string log_name;
 
 bool open_gl_scratch(int w, int h, std::string *dir)
 {
-	GraphicsInitParameters gip;
-	gip.x = w;
-	gip.y = h;
-	gip.bpp = 32;
-	gip.depth_bits = 32;
-	gip.stencil_bits = 8;
-	gip.fullscreen = false;
-	gip.dont_care_flags = DONT_CARE_BPP | DONT_CARE_DEPTH | DONT_CARE_STENCIL;
-	return open_gl_scratch_with(gip, dir);
+	return open_gl_scratch_with(any_window_parameters(w, h, false), dir);
 }
 
 bool open_gl_scratch_with(const GraphicsInitParameters &gip, std::string *dir)
