@@ -472,6 +472,25 @@ TEST_F(ReloadTest, TheShowsEndAndAnEmptyScriptLeaveItAnswering)
 		EXPECT_EQ(dsys::update_graphics(), 0);
 	}
 
+	// Shift+l over a loop of marks loops the section instead; again, it
+	// stops; Page Down in the last section says so.
+	director_key(SDLK_HOME);
+	fake_now = 0;
+	director_key('l');
+	show_seek(500, false);
+	director_key('l');
+	ASSERT_TRUE(cap.contains("director: looping 0:00.000 to 0:00.500")) << cap.joined();
+	cap.clear();
+	SDL_SetModState(KMOD_LSHIFT);
+	director_key('l');
+	EXPECT_TRUE(cap.contains("director: looping section")) << cap.joined();
+	director_key('l');
+	SDL_SetModState(KMOD_NONE);
+	EXPECT_TRUE(cap.contains("director: loop off")) << cap.joined();
+	cap.clear();
+	director_key(SDLK_PAGEDOWN);
+	EXPECT_TRUE(cap.contains("is in the last section; no section follows")) << cap.joined();
+
 	// While paused, frames are drawn only after something happened.
 	EXPECT_TRUE(director_wants_frame());  // the reload
 	EXPECT_FALSE(director_wants_frame());
