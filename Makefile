@@ -49,8 +49,9 @@ release: show
 release-check: release
 	@bash scripts/release_check.sh $(RELEASE_ARCHIVE) $(BUILD_DIR)/show/vendra
 
-# Frame times per part at the video's size, at the shipped window size and
-# at a size where drawing costs almost nothing, each as a table and a plot.
+# Frame times per part at the video's size, at the shipped window size, at
+# today's wide screens (1920x1080) and at a size where drawing costs almost
+# nothing, each as a table and a plot.
 # The render at the video's size also makes a video, which the show check
 # then watches as a viewer would: flashes and cuts against the beats of its
 # own sound track, and the share of lit pixels in every frame
@@ -62,6 +63,7 @@ report: show
 	@$(BUILD_DIR)/show/vendra-render -s 1280x960 -o $(abspath $(BUILD_DIR))/report/show_1280x960.mp4 \
 		--report $(abspath $(BUILD_DIR))/report/frame_times_1280x960
 	@$(BUILD_DIR)/show/vendra-render --no-video -s 1024x768 --report $(abspath $(BUILD_DIR))/report/frame_times_1024x768
+	@$(BUILD_DIR)/show/vendra-render --no-video -s 1920x1080 --report $(abspath $(BUILD_DIR))/report/frame_times_1920x1080
 	@$(BUILD_DIR)/show/vendra-render --no-video -s 64x48 --report $(abspath $(BUILD_DIR))/report/frame_times_64x48
 	@$(PYTHON) tools/show_check.py $(BUILD_DIR)/report/show_1280x960.mp4 --script show/demoscript \
 		--cues $(BUILD_DIR)/music_cues.txt > $(BUILD_DIR)/report/show_check.txt; \
