@@ -17,12 +17,27 @@ namespace {
 std::set<GfxProg*> programs;  // every GfxProg alive
 
 // The program object's link status and log.
-// The driver's log without its empty lines and lines of a lone '.', which
-// some drivers add, and without its last line end (the log adds its own).
-std::string clean_driver_log(const char *text)
+bool link_status(unsigned int id, std::string *log)
 {
+	GLint status = 0;
+	glext::glGetObjectParameteriv(id, GL_OBJECT_LINK_STATUS_ARB, &status);
+	*log = driver_info_log(id);
+	return status != 0;
+}
+
+}  // namespace
+
+std::string driver_info_log(unsigned int obj)
+{
+	GLint len = 0;
+	glext::glGetObjectParameteriv(obj, GL_OBJECT_INFO_LOG_LENGTH_ARB, &len);
+	if(len <= 0) return std::string();
+	std::vector<char> buf(len + 1);
+	glext::glGetInfoLog(obj, len + 1, 0, buf.data());
+	buf[len] = 0;
+
 	std::string out, line;
-	for(const char *p = text;; p++) {
+	for(const char *p = buf.data();; p++) {
 		if(*p && *p != '\n') {
 			line += *p;
 			continue;
@@ -37,24 +52,6 @@ std::string clean_driver_log(const char *text)
 	}
 	return out;
 }
-
-bool link_status(unsigned int id, std::string *log)
-{
-	GLint status = 0, len = 0;
-	glext::glGetObjectParameteriv(id, GL_OBJECT_LINK_STATUS_ARB, &status);
-	glext::glGetObjectParameteriv(id, GL_OBJECT_INFO_LOG_LENGTH_ARB, &len);
-	log->clear();
-	if(len > 0) {
-		std::vector<char> buf(len + 1);
-		glext::glGetInfoLog(id, len + 1, 0, buf.data());
-		buf[len] = 0;
-		// Drivers end the log with a newline; the log adds its own.
-		*log = clean_driver_log(buf.data());
-	}
-	return status != 0;
-}
-
-}  // namespace
 
 const std::set<GfxProg*> &GfxProg::all_programs()
 {

@@ -19,6 +19,10 @@
 #include "math/matrix.h"
 #include "math/vector.h"
 
+// The info log of a shader or program object, without its empty lines and
+// lines of a lone '.' (which some drivers add) and its last line end.
+std::string driver_info_log(unsigned int obj);
+
 class GfxProg {
 public:
 	typedef void (*UpdateHandler)(GfxProg *prog);

@@ -43,20 +43,6 @@ std::string anonymous_name()
 }
 
 // The object's information log, empty when it has none.
-std::string info_log(GLhandleARB obj)
-{
-	GLint len = 0;
-	glext::glGetObjectParameteriv(obj, GL_OBJECT_INFO_LOG_LENGTH_ARB, &len);
-	if(len <= 0) return std::string();
-
-	std::vector<char> buf(len + 1);
-	glext::glGetInfoLog(obj, len + 1, 0, buf.data());
-	buf[len] = 0;
-	// Drivers end the log with a newline; the log adds its own.
-	std::string log(buf.data());
-	while(!log.empty() && (log.back() == '\n' || log.back() == ' ')) log.pop_back();
-	return log;
-}
 
 }  // namespace
 
@@ -105,7 +91,7 @@ unsigned int compile_shader(const char *code, int kind, const char *name, bool r
 
 	GLint status = 0;
 	glext::glGetObjectParameteriv(sdr, GL_OBJECT_COMPILE_STATUS_ARB, &status);
-	std::string log = info_log(sdr);
+	std::string log = driver_info_log(sdr);
 
 	if(!status) {
 		if(log.empty()) {
