@@ -255,7 +255,9 @@ bool init()
 		// Loading takes a while: the viewer may quit, or interrupt, before.
 		if(fxwt::quit_requested()) exit(0);
 		handle_deferred_signal();
+		double started = monotonic_msec();
 		parts.push_back(build_show_part(i, &part_files[i]));
+		info("built part %s in %.0f ms", parts.back()->get_name(), monotonic_msec() - started);
 	}
 	for(dsys::Part *part : parts) {
 		dsys::add_part(part);
