@@ -3,6 +3,8 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <string.h>
 #include <unistd.h>
@@ -125,6 +127,9 @@ void SyncClient::finish_connect(double now_ms)
 		drop(now_ms, "cannot be reached", strerror(err));
 		return;
 	}
+	// Rows and requests are a few bytes each, and late ones are of no use.
+	int one = 1;
+	setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 	state_ = GREETING;
 	out_.assign(sync_show_greeting, sync_show_greeting_len);
 }

@@ -36,7 +36,7 @@ public:
 	WhitePart() : dsys::Part("white"), tracks(this, {"glow"}, true) {}
 
 protected:
-	void draw_part() override { clear(Color(1.0f, 1.0f, 1.0f, 1.0f)); }
+	void draw_part() override { ::clear(Color(1.0f, 1.0f, 1.0f, 1.0f)); }
 
 private:
 	PartTracks tracks;

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <stdio.h>
 #include <string.h>
@@ -62,6 +63,8 @@ bool FakeSyncEditor::accept_show(const Pump &pump)
 	for(long i = 0; i < max_turns && !readable(listen_fd_); i++) pump();
 	if(!readable(listen_fd_)) return false;
 	fd_ = accept4(listen_fd_, 0, 0, SOCK_CLOEXEC);
+	int one = 1;
+	if(fd_ != -1) setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 	std::string greeting;
 	if(fd_ == -1 || !read_exact(pump, 19, &greeting)) return false;
 	log_ += "show -> editor: \"" + greeting + "\"\n";

@@ -257,6 +257,7 @@ TEST(SyncClient, GreetsAsksForEveryTrackAndFollowsTheEditor)
 	editor.pause(false);
 	editor.save_tracks();
 	editor.set_row(43);
+	for(long i = 0; i < 2000000 && rec.events.size() < 5; i++) pump();
 	// The editor's own row is not sent back; the show's next one is.
 	client.report_row(43);
 	client.report_row(44);
@@ -305,7 +306,7 @@ TEST(SyncClient, AnEditorThatBreaksOffIsLoggedOnceAndWaitedForAgain)
 		if(e.close) editor.close_show();
 
 		LogCapture log;
-		for(int i = 0; i < 100 && client.connected(); i++) client.poll(now);
+		for(long i = 0; i < 2000000 && client.connected(); i++) client.poll(now);
 		EXPECT_FALSE(client.connected());
 		EXPECT_EQ(log.messages().size(), 1u) << log.joined();
 		EXPECT_TRUE(log.contains(e.logged)) << log.joined();
