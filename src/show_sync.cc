@@ -3,6 +3,7 @@
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -89,8 +90,12 @@ void load_show_sync(const char *cue_file)
 	double bpm = sync_default_bpm;
 	int rows_per_beat = sync_default_rows_per_beat;
 	MusicGrid grid;
-	if(cue_file && access(cue_file, R_OK) == 0 && load_music_grid(cue_file, &grid) && grid.beat_ms > 0) {
+	struct stat st;
+	bool cues = cue_file && stat(cue_file, &st) == 0 && S_ISREG(st.st_mode);
+	if(cues && load_music_grid(cue_file, &grid) && grid.beat_ms > 0) {
 		bpm = 60000.0 / grid.beat_ms;
+	} else if(cue_file) {
+		warning("%s: no tempo read; the sync rows are at %g beats a minute", cue_file, bpm);
 	}
 	read_rows_file(&bpm, &rows_per_beat);
 	sync_set_row_rate(bpm, rows_per_beat);
