@@ -12,7 +12,7 @@ shift 2
 src="$(cd "$(dirname "$0")" && pwd)"
 readers=("$@")
 if [ ${#readers[@]} -eq 0 ]; then
-  readers=(config psys script curve cubemap ply image scene3ds)
+  readers=(config psys script curve cubemap ply image scene3ds sync)
 fi
 export LSAN_OPTIONS="suppressions=$src/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 work="${FUZZ_WORK_DIR:-$build/fuzz-work}"

@@ -38,6 +38,7 @@
 #include "quelmar/gfx_context.h"
 #include "quelmar/scene_loader.h"
 #include "script_scan.h"
+#include "show_sync.h"
 #include "vendra.h"
 #include "xvfb.h"
 
@@ -367,6 +368,8 @@ bool load_show(const char *script)
 	for(dsys::Part *part : parts) {
 		dsys::add_part(part);
 	}
+	// The tracks of sync/, so that the video is what the show plays.
+	load_show_sync(cue_fname);
 	stage = STAGE_RENDERING;
 
 	set_frame_clock(0);

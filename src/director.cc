@@ -25,6 +25,7 @@
 #include "quelmar/shaders.h"
 #include "quelmar/texman.h"
 #include "sdlvf.h"
+#include "show_sync.h"
 
 namespace {
 
@@ -155,10 +156,11 @@ void update_title(double now_ms)
 	char rate[32] = "";
 	if(fps > 0 && !dsys::is_paused()) snprintf(rate, sizeof rate, "  %.1f fps", fps);
 	char title[512];
-	snprintf(title, sizeof title, "%s  %s  %s  %s%s  tune %.2f%s%s", time_text(t).c_str(),
+	snprintf(title, sizeof title, "%s  %s  %s  %s%s  tune %.2f%s%s%s%s", time_text(t).c_str(),
 			bar_beat(grid, t).c_str(), section.empty() ? "-" : section.c_str(),
 			parts.empty() ? "-" : parts.c_str(), rate, foo,
-			dsys::is_paused() ? "  [paused]" : "", looping ? "  [loop]" : mark >= 0 ? "  [mark]" : "");
+			dsys::is_paused() ? "  [paused]" : "", looping ? "  [loop]" : mark >= 0 ? "  [mark]" : "",
+			*sync_link_status() ? "  " : "", sync_link_status());
 	fxwt::set_window_title(title);
 	fprintf(stderr, "%s\033[K\r", title);
 	last_title_ms = now_ms;
@@ -307,6 +309,13 @@ bool director_active()
 	return active;
 }
 
+void director_set_paused(bool pause)
+{
+	if(!active) return;
+	set_paused(pause);
+	redraw = true;
+}
+
 void show_seek(unsigned long t, bool warm)
 {
 	if(active) {
@@ -393,6 +402,7 @@ void director_idle(double now_ms)
 	if(!active) return;
 	std::vector<std::string> changed = watch.poll();
 	if(!changed.empty()) director_reload(changed);
+	sync_link_poll(now_ms);
 	if(now_ms - last_title_ms >= title_interval_ms) update_title(now_ms);
 	// Nothing to draw: wait a little rather than spin.
 	SDL_Delay(10);
@@ -408,6 +418,7 @@ void director_frame(double frame_ms)
 
 	std::vector<std::string> changed = watch.poll();
 	if(!changed.empty()) director_reload(changed);
+	sync_link_poll(frame_ms);
 
 	fps_frames++;
 	if(frame_ms - fps_since_ms >= 1000) {
@@ -457,6 +468,8 @@ void director_reload(const std::vector<std::string> &changed)
 			}
 		} else if(starts_with(path, "data/img/") && reload_texture_file(path.c_str()) != 0) {
 			// Taken up by the texture manager, or refused with a warning.
+		} else if(sync_link_file_changed(path)) {
+			// A sync track, read again unless an editor is connected.
 		} else {
 			bool used = false;
 			for(size_t i = 0; i < setup.part_files->size(); i++) {

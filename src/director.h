@@ -31,6 +31,9 @@ struct DirectorSetup {
 void director_start(const DirectorSetup &setup);
 bool director_active();
 
+// Pauses or resumes picture and music together, as Space does.
+void director_set_paused(bool pause);
+
 // Moves picture and music to show time t, as playing from 0 to t would
 // leave them; warm: also gives particle systems a past of a second and a
 // half. Usable in either mode once the demo runs.

@@ -20,6 +20,9 @@
 
 namespace {
 
+// The blob's orange, unless the part's colour tracks say otherwise.
+const Color blob_color(0.926f, 0.58f, 0.27f, 1.0f);
+
 // Exit status when the part's content is missing: the show cannot run
 // without it, and a launcher must not mistake that for a completed show.
 const int missing_content_status = 1;
@@ -162,7 +165,8 @@ float box_blob_angle(float s)
 }
 
 BoxPart::BoxPart()
-	: dsys::ScenePart("box", scene_file)
+	: dsys::ScenePart("box", scene_file),
+	  tracks(this, {"outline", "color.r", "color.g", "color.b"}, true)
 {
 	if(!scene) missing("could not be loaded");
 	// Its vertex program places vertices as the fixed pipeline would, so
@@ -218,7 +222,7 @@ BoxPart::BoxPart()
 	blobj = new Object;
 	blobj->set_dynamic(true);
 	Material *mat = blobj->get_material_ptr();
-	mat->diffuse_color = Color(0.926f, 0.58f, 0.27f, 1.0f);
+	mat->diffuse_color = blob_color;
 	mat->specular_color = Color(1.0f, 1.0f, 1.0f, 1.0f);
 	mat->specular_power = 60.0f;
 	blobj->set_gfx_program(gfx_prog);
@@ -269,8 +273,12 @@ void BoxPart::draw_part()
 	blobj->rotate(Vector3(0.0f, a, 0.0f), LOCAL_PRS_TIME);
 
 	gfx_prog->set_parameter("foo", pulse);
-	blobj->set_highlight_line_width(box_outline_width(s));
+	blobj->set_highlight_line_width(tracks.value("outline", box_outline_width(s)));
 	blobj->set_position(box_blob_position(s), LOCAL_PRS_TIME);
+	blobj->get_material_ptr()->diffuse_color = Color(tracks.value("color.r", blob_color.r),
+			tracks.value("color.g", blob_color.g), tracks.value("color.b", blob_color.b), blob_color.a);
 
+	tracks.begin_camera(dynamic_cast<TargetCamera*>(scene->get_active_camera()), time);
 	scene->render(time);
+	tracks.end_camera();
 }

@@ -7,6 +7,7 @@
 #define P_BOX_H_
 
 #include "dsys/scene_part.h"
+#include "part_tracks.h"
 #include "math/vector.h"
 
 class BoxPart : public dsys::ScenePart {
@@ -21,6 +22,9 @@ public:
 
 protected:
 	void draw_part() override;
+
+private:
+	PartTracks tracks;
 };
 
 // The field the blob is the isosurface of (at 0.8): the four sources'

@@ -285,7 +285,8 @@ float credits_text_time(float s)
 }
 
 CreditsPart::CreditsPart()
-	: dsys::ScenePart("credits", (Scene*)0)
+	: dsys::ScenePart("credits", (Scene*)0),
+	  tracks(this, {"glow", "designs"}, true)
 {
 	// The loader has logged why the scene did not load.
 	Scene *designs = load_scene(scene_file);
@@ -367,7 +368,10 @@ CreditsPart::~CreditsPart()
 void CreditsPart::draw_part()
 {
 	float s = (float)time / 1000.0f;
+	// How bright the drifting designs are (a factor on their own alpha).
+	float designs = tracks.value("designs", 1.0f);
 
+	tracks.begin_camera(dynamic_cast<TargetCamera*>(scene->get_active_camera()), 0);
 	scene->get_active_camera()->activate(0);
 	::clear(Color(0.0f, 0.0f, 0.0f, 1.0f));
 	clear_zbuffer_stencil(1.0f, 0);
@@ -383,6 +387,7 @@ void CreditsPart::draw_part()
 	for(int i = 0; i < CREDITS_DESIGNS; i++) {
 		DesignInstance &d = des[i];
 		DesignState st = credits_design_state(s - d.start);
+		st.alpha *= designs;
 		// Not yet begun (the shader discards every fragment) or faded to
 		// nothing (it adds black): drawing it would change no pixel.
 		if(st.completion <= 0.0f || st.alpha <= 0.0f) continue;
@@ -408,7 +413,7 @@ void CreditsPart::draw_part()
 	cylprog->set_parameter("text", 0);
 	set_texture(1, cred_blur);
 	cylprog->set_parameter("text_blur", 1);
-	cylprog->set_parameter("glow_param", credits_glow(s));
+	cylprog->set_parameter("glow_param", tracks.value("glow", credits_glow(s)));
 	cylprog->set_parameter("t", credits_text_time(s));
 
 	// Nothing drawn before the drum wrote depth (the designs leave it
@@ -417,6 +422,7 @@ void CreditsPart::draw_part()
 	set_zbuffering(false);
 	scene->render(0);
 	set_zbuffering(true);
+	tracks.end_camera();
 
 	// Unit 0 is left the active one.
 	set_texture(1, 0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dsys/scene_part.h"
+#include "part_tracks.h"
 #include "math/vector.h"
 #include "quelmar/trimesh.h"
 
@@ -26,6 +27,9 @@ public:
 
 protected:
 	void draw_part() override;
+
+private:
+	PartTracks tracks;
 };
 
 const int CREDITS_DESIGNS = 45;

@@ -18,6 +18,8 @@
 
 namespace {
 
+bool spun;  // the "spin" track has turned the cylinder
+
 // Exit status when the cylinder cannot be built: the show cannot run
 // without it, and a launcher must not mistake that for a completed show.
 const int missing_content_status = 1;
@@ -132,7 +134,8 @@ Vector3 cyl_deform(const Vector3 &o, float s)
 }
 
 CylPart::CylPart()
-	: dsys::ScenePart("cyl", (Scene*)0)
+	: dsys::ScenePart("cyl", (Scene*)0),
+	  tracks(this, {"height", "spin"}, true)
 {
 	// Its vertex program places vertices as the fixed pipeline would, so
 	// an effect reading its render target may skip what lies off its meshes.
@@ -209,14 +212,22 @@ void CylPart::draw_part()
 		verts[i].pos = deform_with(o, cyl_radial(rings[r].r, orig_phi[i], ct), turns[r]);
 	}
 	cyl->calculate_normals();
-	cyl->set_position(Vector3(0.0f, cyl_height(s), 0.0f), LOCAL_PRS_TIME);
+	cyl->set_position(Vector3(0.0f, tracks.value("height", cyl_height(s)), 0.0f), LOCAL_PRS_TIME);
+	// Turned about its axis only while the "spin" track turns it.
+	float spin = tracks.value("spin", 0.0f);
+	if(spin != 0.0f || spun) {
+		cyl->set_rotation(Vector3(0.0f, spin * pi / 180.0f, 0.0f), LOCAL_PRS_TIME);
+		spun = spin != 0.0f;
+	}
 
 	set_texture(0, get_texture(metal_file));
 	prog->set_parameter("tex_dif", 0);
 	set_texture(1, get_texture(refmap_file));
 	prog->set_parameter("tex_env", 1);
 
+	tracks.begin_camera(dynamic_cast<TargetCamera*>(scene->get_active_camera()), 0);
 	scene->render(0);
+	tracks.end_camera();
 
 	// Unit 0 is left the active one.
 	set_texture(1, 0);

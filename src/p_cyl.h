@@ -6,6 +6,7 @@
 #define P_CYL_H_
 
 #include "dsys/scene_part.h"
+#include "part_tracks.h"
 #include "math/vector.h"
 
 class CylPart : public dsys::ScenePart {
@@ -19,6 +20,9 @@ public:
 
 protected:
 	void draw_part() override;
+
+private:
+	PartTracks tracks;
 };
 
 // The cylinder's height at s seconds: from -60 it rises to 25 over three

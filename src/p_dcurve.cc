@@ -20,6 +20,7 @@ namespace {
 const int missing_content_status = 1;
 
 const Color strand_color(0.3f, 0.4f, 1.0f, 1.0f);
+const float strand_width = 3.5f;
 const float left_group = -100.0f;  // xoffset of the first curve's strands
 const float right_group = 650.0f;  // and of the second's
 
@@ -68,18 +69,19 @@ Curve *load_design(const char *path, RendCurve **rend)
 	curve->set_xform_func(curve0_xform);
 
 	*rend = new RendCurve(curve);
-	(*rend)->set_width(3.5f);
+	(*rend)->set_width(strand_width);
 	(*rend)->get_material_ptr()->diffuse_color = strand_color;
 	(*rend)->set_blending_mode(BLEND_ONE, BLEND_ONE);
 	(*rend)->get_material_ptr()->set_texture(get_texture("data/img/pulse2.png"), TEXSLOT_BASE);
 	return curve;
 }
 
-void draw_strands(RendCurve *rend, float fade, float group, const DCurveStrand *strands)
+void draw_strands(RendCurve *rend, const Color &color, float width, float fade, float group,
+		const DCurveStrand *strands)
 {
 	Material *mat = rend->get_material_ptr();
-	mat->diffuse_color = Color(strand_color.r * fade, strand_color.g * fade,
-			strand_color.b * fade, strand_color.a);
+	mat->diffuse_color = Color(color.r * fade, color.g * fade, color.b * fade, color.a);
+	rend->set_width(width);
 	xoffset = group;
 	float len = dcurve_growth(t);
 	for(int i = 0; i < DCURVE_STRANDS; i++) {
@@ -153,7 +155,8 @@ float dcurve_extra_half_width(const BaseCamera *cam, float frame_aspect)
 }
 
 DCurvePart::DCurvePart()
-	: dsys::ScenePart("dcurve", (Scene*)0)
+	: dsys::ScenePart("dcurve", (Scene*)0),
+	  tracks(this, {"width", "color.r", "color.g", "color.b"}, true)
 {
 	set_scene(new Scene);
 	scene->add_camera(new TargetCamera(Vector3(0.0f, 0.0f, -1000.0f), Vector3(0.0f, 0.0f, 0.0f)));
@@ -170,7 +173,11 @@ DCurvePart::~DCurvePart()
 void DCurvePart::draw_part()
 {
 	t = (float)time / 1000.0f;
+	tracks.begin_camera(dynamic_cast<TargetCamera*>(scene->get_active_camera()), LOCAL_PRS_TIME);
 	scene->render(LOCAL_PRS_TIME);
+	Color color(tracks.value("color.r", strand_color.r), tracks.value("color.g", strand_color.g),
+			tracks.value("color.b", strand_color.b), strand_color.a);
+	float width = tracks.value("width", strand_width);
 
 	float fade = dcurve_fade(t);
 	// The same strands every frame: the picture depends on the time alone.
@@ -181,7 +188,8 @@ void DCurvePart::draw_part()
 	// frame gains, so that they keep to its sides as they do on 4:3.
 	float spread = 0.5f * dcurve_extra_half_width(scene->get_active_camera(), get_frame_aspect());
 	set_zbuffering(false);
-	draw_strands(rend_curve0, fade, left_group - spread, strands);
-	draw_strands(rend_curve1, fade, right_group + spread, strands + DCURVE_STRANDS);
+	draw_strands(rend_curve0, color, width, fade, left_group - spread, strands);
+	draw_strands(rend_curve1, color, width, fade, right_group + spread, strands + DCURVE_STRANDS);
 	set_zbuffering(true);
+	tracks.end_camera();
 }

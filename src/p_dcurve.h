@@ -7,6 +7,7 @@
 #define P_DCURVE_H_
 
 #include "dsys/scene_part.h"
+#include "part_tracks.h"
 #include "math/vector.h"
 
 class BaseCamera;
@@ -22,6 +23,9 @@ public:
 
 protected:
 	void draw_part() override;
+
+private:
+	PartTracks tracks;
 };
 
 const int DCURVE_STRANDS = 10;  // strands per curve

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <list>
+#include <vector>
 
 #include "common/log.h"
 #include "quelmar/camera.h"
@@ -25,7 +26,9 @@ const char *const pixel_shader_file = "sdr/teapot_p.glsl";
 const char *const lettering_material = "03 - Default";
 
 TargetCamera *cam;  // the scene's camera, owned by the scene
-Object *gaze;       // "Sphere01", taken out of the scene: the camera's target hangs under it
+Object *gaze;       // "Sphere01", taken out of the scene: where the camera looks first
+std::vector<Object*> sky;  // the sky box's faces, owned by the scene
+Color own_ambient;  // the scene's ambient light as loaded
 GfxProg *prog;      // made and deleted with the part
 
 // The sky box, five faces seen from inside; the floor stays open. The box
@@ -66,6 +69,7 @@ void make_skycube(Scene *scene)
 			delete face;
 		} else {
 			scene->add_object(face);
+			sky.push_back(face);
 		}
 	}
 }
@@ -84,12 +88,15 @@ unsigned long greets_scene_time(unsigned long local_msec)
 }
 
 GreetsPart::GreetsPart()
-	: dsys::ScenePart("greets", scene_file)
+	: dsys::ScenePart("greets", scene_file),
+	  tracks(this, {"sky", "ambient"}, true)
 {
 	// The base class has logged why the scene did not load.
 	if(!scene) fail("could not load the scene", scene_file);
 
+	sky.clear();
 	make_skycube(scene);
+	own_ambient = scene->get_ambient_light();
 
 	cam = dynamic_cast<TargetCamera*>(scene->get_active_camera());
 	if(!cam) fail("no target camera in", scene_file);
@@ -101,7 +108,9 @@ GreetsPart::GreetsPart()
 	gaze = scene->get_object("Sphere01");
 	if(!gaze) fail("no object \"Sphere01\" in", scene_file);
 	scene->remove_object(gaze);
-	cam->target.parent = gaze;
+	// Where the gaze goes from there is the part's target tracks
+	// (show/sync), sampled from the sphere's path.
+	cam->target.set_position(gaze->get_position(0), LOCAL_PRS_TIME);
 
 	unsigned int vs = get_shader(vertex_shader_file, SHADER_KIND_VERTEX);
 	unsigned int ps = get_shader(pixel_shader_file, SHADER_KIND_PIXEL);
@@ -125,9 +134,7 @@ GreetsPart::GreetsPart()
 
 GreetsPart::~GreetsPart()
 {
-	// The camera (deleted with the scene by the base class) only refers
-	// to its target's parent.
-	if(cam) cam->target.parent = 0;
+	sky.clear();
 	delete gaze;
 	gaze = 0;
 	cam = 0;
@@ -137,5 +144,13 @@ GreetsPart::~GreetsPart()
 
 void GreetsPart::draw_part()
 {
-	scene->render(greets_scene_time(time));
+	float brightness = tracks.value("sky", 1.0f);
+	for(Object *face : sky) face->get_material_ptr()->emissive_color = Color(brightness, brightness, brightness, 1.0f);
+	float ambient = tracks.value("ambient", -1.0f);
+	scene->set_ambient_light(ambient < 0.0f ? own_ambient : Color(ambient, ambient, ambient, 1.0f));
+
+	unsigned long scene_time = greets_scene_time(time);
+	tracks.begin_camera(cam, scene_time);
+	scene->render(scene_time);
+	tracks.end_camera();
 }

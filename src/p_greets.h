@@ -6,6 +6,7 @@
 #define P_GREETS_H_
 
 #include "dsys/scene_part.h"
+#include "part_tracks.h"
 
 class GreetsPart : public dsys::ScenePart {
 public:
@@ -18,6 +19,9 @@ public:
 
 protected:
 	void draw_part() override;
+
+private:
+	PartTracks tracks;
 };
 
 // The scene time for a local time of the part: half of it, in whole

@@ -19,6 +19,9 @@ const int missing_content_status = 1;
 
 const unsigned long window_cycle = 1800;  // ms for the window to run the curve once
 const unsigned long window_length = 360;  // ms of the cycle the window spans
+// The stroke's own look, unless the part's tracks say otherwise.
+const float stroke_width = 0.75f;
+const Color stroke_color(56.0f / 255.0f, 1.0f, 75.0f / 255.0f, 1.0f);
 
 Curve *vendra;
 RendCurve *rend_vendra;
@@ -59,7 +62,8 @@ Vector3 intro_wave(const Vector3 &p, float secs)
 }
 
 IntroPart::IntroPart()
-	: dsys::ScenePart("intro", (Scene*)0)
+	: dsys::ScenePart("intro", (Scene*)0),
+	  tracks(this, {"width", "color.r", "color.g", "color.b"}, true)
 {
 	set_scene(new Scene);
 	scene->add_camera(new TargetCamera(Vector3(0.0f, 10.0f, -130.0f), Vector3(0.0f, 0.0f, 0.0f)));
@@ -72,8 +76,8 @@ IntroPart::IntroPart()
 	vendra->set_xform_func(curve_xform);
 
 	rend_vendra = new RendCurve(vendra);
-	rend_vendra->set_width(0.75f);
-	rend_vendra->get_material_ptr()->diffuse_color = Color(56.0f / 255.0f, 1.0f, 75.0f / 255.0f, 1.0f);
+	rend_vendra->set_width(stroke_width);
+	rend_vendra->get_material_ptr()->diffuse_color = stroke_color;
 	rend_vendra->set_blending_mode(BLEND_ONE, BLEND_ONE);
 	// Without its texture the stroke is drawn plain; the image loader has
 	// said why.
@@ -91,8 +95,14 @@ IntroPart::~IntroPart()
 void IntroPart::draw_part()
 {
 	t = (float)time / 1000.0f;
+	rend_vendra->set_width(tracks.value("width", stroke_width));
+	rend_vendra->get_material_ptr()->diffuse_color = Color(tracks.value("color.r", stroke_color.r),
+			tracks.value("color.g", stroke_color.g), tracks.value("color.b", stroke_color.b), stroke_color.a);
+
+	tracks.begin_camera(dynamic_cast<TargetCamera*>(scene->get_active_camera()), time);
 	scene->render(time);
 
 	StrokeWindow w = intro_stroke_window(time);
 	rend_vendra->render_segm(w.start, w.end, LOCAL_PRS_TIME);
+	tracks.end_camera();
 }

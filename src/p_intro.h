@@ -7,6 +7,7 @@
 #define P_INTRO_H_
 
 #include "dsys/scene_part.h"
+#include "part_tracks.h"
 #include "math/vector.h"
 
 class IntroPart : public dsys::ScenePart {
@@ -19,6 +20,9 @@ public:
 
 protected:
 	void draw_part() override;
+
+private:
+	PartTracks tracks;
 };
 
 // The lit part of the logo, in curve parameters.

@@ -31,7 +31,9 @@ const char *const shaded_material = "01 - Default";
 // drawn after the scene with its camera.
 std::vector<ParticleSystem*> particles;
 TargetCamera *cam;     // the scene's camera; owned by the scene
-Object *cam_target;    // the sphere the camera follows; taken out of the scene, owned here
+Object *cam_target;    // the sphere the camera looks at first; taken out of the scene, owned here
+std::vector<Object*> sky;  // the sky box's faces, owned by the scene
+Color own_ambient;     // the scene's ambient light as loaded
 GfxProg *prog;         // made and deleted with the part
 
 const float sky_size = 40000.0f;
@@ -73,6 +75,7 @@ void make_skycube(Scene *scene)
 		face[i]->get_material_ptr()->set_texture(tex[i], TEXSLOT_BASE);
 		face[i]->set_texture_addressing(TEXADDR_CLAMP);
 		scene->add_object(face[i]);
+		sky.push_back(face[i]);
 	}
 }
 
@@ -128,11 +131,14 @@ void add_spark_swing(XFormNode *node)
 }
 
 PlatPart::PlatPart()
-	: dsys::ScenePart("plat", scene_file)
+	: dsys::ScenePart("plat", scene_file),
+	  tracks(this, {"sky", "ambient"}, true)
 {
 	if(!scene) missing("could not be loaded");
 
+	sky.clear();
 	make_skycube(scene);
+	own_ambient = scene->get_ambient_light();
 	make_psys(scene);
 
 	cam = dynamic_cast<TargetCamera*>(scene->get_active_camera());
@@ -145,7 +151,10 @@ PlatPart::PlatPart()
 	cam_target = scene->get_object("Sphere01");
 	if(!cam_target) missing("has no object Sphere01");
 	scene->remove_object(cam_target);
-	cam->target.parent = cam_target;
+	// The camera looks where the sphere starts; where its gaze goes from
+	// there is the part's target tracks (show/sync), sampled from the
+	// sphere's path.
+	cam->target.set_position(cam_target->get_position(0), LOCAL_PRS_TIME);
 
 	unsigned int vs = get_shader(vertex_shader_file, SHADER_KIND_VERTEX);
 	unsigned int ps = get_shader(pixel_shader_file, SHADER_KIND_PIXEL);
@@ -174,8 +183,8 @@ PlatPart::~PlatPart()
 		delete ps;
 	}
 	particles.clear();
-	if(cam) cam->target.parent = 0;
 	cam = 0;
+	sky.clear();
 	delete cam_target;
 	cam_target = 0;
 	delete prog;
@@ -191,6 +200,12 @@ void PlatPart::advance(unsigned long t)
 
 void PlatPart::draw_part()
 {
+	float brightness = tracks.value("sky", 1.0f);
+	for(Object *face : sky) face->get_material_ptr()->emissive_color = Color(brightness, brightness, brightness, 1.0f);
+	float ambient = tracks.value("ambient", -1.0f);
+	scene->set_ambient_light(ambient < 0.0f ? own_ambient : Color(ambient, ambient, ambient, 1.0f));
+
+	tracks.begin_camera(cam, time);
 	scene->render(time);
 
 	// The systems draw with the camera the scene has just set up.
@@ -199,4 +214,5 @@ void PlatPart::draw_part()
 		ps->update(Vector3(0.0f, 0.0f, 0.0f));
 		ps->draw();
 	}
+	tracks.end_camera();
 }

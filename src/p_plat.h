@@ -6,6 +6,7 @@
 #define P_PLAT_H_
 
 #include "dsys/scene_part.h"
+#include "part_tracks.h"
 
 class XFormNode;
 
@@ -26,6 +27,9 @@ public:
 
 protected:
 	void draw_part() override;
+
+private:
+	PartTracks tracks;
 };
 
 // Gives node the sparks' swing: offsets of 100 sin t along x, 75 cos 1.5t

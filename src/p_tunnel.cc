@@ -20,6 +20,9 @@ extern const float tunnel_duration = 8.0f;
 
 namespace {
 
+// The squares' own alpha factor, unless the "glow" track says otherwise.
+const float square_alpha = 0.999f;
+
 // Exit status when the tunnel's program cannot be built: the show cannot
 // run without it, and a launcher must not mistake that for a completed
 // show.
@@ -120,7 +123,8 @@ float tunnel_shader_time(float depth, float s)
 }
 
 TunnelPart::TunnelPart()
-	: dsys::ScenePart("tunnel", (Scene*)0)
+	: dsys::ScenePart("tunnel", (Scene*)0),
+	  tracks(this, {"glow", "bend"}, true)
 {
 	set_scene(new Scene);
 	scene->add_camera(new TargetCamera(Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 10.0f)));
@@ -128,7 +132,7 @@ TunnelPart::TunnelPart()
 
 	tplane = new ObjPlane(Vector3(0.0f, 0.0f, -1.0f), Vector2(100.0f, 100.0f), 0);
 	open_middle(tplane);
-	tplane->get_material_ptr()->alpha = 0.999f;
+	tplane->get_material_ptr()->alpha = square_alpha;
 	tplane->set_zwrite(false);
 	// The squares add up: the blending factors must be used as given rather
 	// than chosen from the material's alpha.
@@ -162,7 +166,13 @@ TunnelPart::~TunnelPart()
 
 void TunnelPart::draw_part()
 {
+	tracks.begin_camera(dynamic_cast<TargetCamera*>(scene->get_active_camera()), LOCAL_PRS_TIME);
 	scene->render(LOCAL_PRS_TIME);
+	tracks.end_camera();
+	// How brightly the squares add up, and how far the far end sways
+	// (a factor: 1 is the part's own bend; 1 leaves every bit as it is).
+	tplane->get_material_ptr()->alpha = tracks.value("glow", square_alpha);
+	float bend = tracks.value("bend", 1.0f);
 
 	float s = (float)time / 1000.0f;
 	// Farthest first; depth writes are off and the squares add, so the
@@ -174,7 +184,10 @@ void TunnelPart::draw_part()
 	for(int i = 0; i < TUNNEL_SQUARES; i++) {
 		float z = tunnel_depth(i, s);
 		tunnel_prog->set_parameter("t", tunnel_shader_time(z, s));
-		tplane->set_position(tunnel_square_pos(z, s), LOCAL_PRS_TIME);
+		Vector3 pos = tunnel_square_pos(z, s);
+		pos.x *= bend;
+		pos.y *= bend;
+		tplane->set_position(pos, LOCAL_PRS_TIME);
 		tplane->render(LOCAL_PRS_TIME);
 	}
 	if(reduced) reduced_draw.add_to_frame();

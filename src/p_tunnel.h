@@ -6,6 +6,7 @@
 #define P_TUNNEL_H_
 
 #include "dsys/scene_part.h"
+#include "part_tracks.h"
 #include "math/vector.h"
 #include "quelmar/reduced_draw.h"
 
@@ -22,6 +23,7 @@ protected:
 
 private:
 	ReducedDraw reduced_draw;
+	PartTracks tracks;
 };
 
 // Seconds of endless streaming before the tunnel runs out. The box part

@@ -37,6 +37,8 @@
 #include "p_plat.h"
 #include "p_tunnel.h"
 #include "sdlvf.h"
+#include "show_sync.h"
+#include "sync/sync_protocol.h"
 
 DisplayChoice display_choice;
 bool play_music = true;
@@ -53,6 +55,8 @@ std::vector<std::set<std::string>> part_files;  // the files each part's loaders
 Timer timer;      // wall clock for the frame-rate display only
 FpsCounter fps;
 unsigned long last_frame_time;  // demo time of the last frame drawn
+std::string sync_host = "127.0.0.1";  // where director mode looks for a sync editor
+int sync_port = sync_default_port;
 
 // The show's order: box, plat, intro, tunnel, dcurve, cyl, greets, credits.
 dsys::Part *(*const part_makers[])() = {
@@ -78,12 +82,13 @@ bool music_progress(dsys::AudioProgress *out)
 }
 
 const char *const help_text =
-	"usage: vendra [-m] [-d] [-t TIME] [-f | -w] [-s WxH]\n"
+	"usage: vendra [-m] [-d] [--sync HOST:PORT] [-t TIME] [-f | -w] [-s WxH]\n"
 	"Plays the show from the current directory, with its music.\n"
 	"\n"
 	"  -m        toggles the music (a second -m turns it back on)\n"
 	"  -d        director mode: keys to move through the show, files taken up\n"
-	"            as they change (below)\n"
+	"            as they change (below), keys from a sync editor at 127.0.0.1:1338\n"
+	"  --sync HOST:PORT  director mode with the sync editor there\n"
 	"  -t TIME   starts at TIME: seconds (83.5), minutes and seconds (1:23.5)\n"
 	"            or milliseconds (83500ms)\n"
 	"  -f, -w    full screen or a window, over quelmar.conf\n"
@@ -143,6 +148,17 @@ int vendra_main(int argc, char **argv)
 		if(strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
 			fputs(help_text, stdout);
 			return 0;
+		}
+		if(strcmp(arg, "--sync") == 0) {
+			if(i + 1 >= argc) {
+				return usage_error("missing HOST:PORT after", arg);
+			}
+			if(!parse_sync_address(argv[++i], &sync_host, &sync_port)) {
+				fprintf(stderr, "invalid editor address: %s (HOST:PORT such as 127.0.0.1:1338)\n", argv[i]);
+				return 1;
+			}
+			director_mode = true;
+			continue;
 		}
 		if(arg[0] != '-' || strlen(arg) != 2) {
 			return usage_error("unexpected argument", arg);
@@ -265,6 +281,7 @@ bool init()
 	}
 
 	dsys::start_demo();
+	load_show_sync(cue_fname);
 
 	bool music = false;
 	if(play_music) {
@@ -279,6 +296,7 @@ bool init()
 	if(director_mode) {
 		DirectorSetup setup = {&parts, &part_files, build_show_part, cue_fname, music_fname, "."};
 		director_start(setup);
+		sync_link_start(sync_host, sync_port);
 	}
 	// A time past the end was refused before loading; in director mode
 	// the seek stays inside the show.

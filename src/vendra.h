@@ -48,6 +48,7 @@ extern bool play_music;          // whether the music track is played ("-m" togg
 extern bool director_mode;       // "-d": pause, seek, loop and live reload
 extern long start_at_msec;       // "-t TIME": where the show starts
 extern const char *music_fname;  // path of the music track
+extern const char *cue_fname;    // the music's cue file: bars, sections, tempo
 extern const char *title_str;    // window title
 
 #endif  // VENDRA_H_

@@ -18,6 +18,7 @@
 #include "dsys/cmd.h"
 #include "dsys/fx.h"
 #include "dsys/script.h"
+#include "dsys/show_fade.h"
 #include "image/image.h"
 #include "quelmar/draw.h"
 #include "quelmar/gfx_context.h"
@@ -247,6 +248,7 @@ bool init()
 	clock.start(now_source());
 	set_demo_script("demoscript");
 	cmd::register_commands();
+	register_show_fade();
 	return true;
 }
 
@@ -569,7 +571,10 @@ void draw_frame(unsigned long t, bool effects)
 		clear_zbuffer_stencil(1.0, 0);
 	}
 	update_running_parts();
-	if(effects) apply_image_fx(t);
+	if(effects) {
+		apply_image_fx(t);
+		apply_show_fade(t);
+	}
 	time_override = -1;
 }
 

@@ -116,7 +116,8 @@ unsigned long get_demo_time();
 int update_graphics();
 // Draws the frame at demo time t, as the frame routine does, without
 // running commands or presenting it: the screen cleared, the running parts,
-// and the image effects when asked. Every part sees t as the demo time.
+// and, when asked, the image effects and then the show's fade
+// (show_fade.h). Every part sees t as the demo time.
 void draw_frame(unsigned long t, bool effects);
 // Gives every running part the past that playing up to demo time t would
 // have given it: what the parts simulate runs through the last `span`

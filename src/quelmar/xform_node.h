@@ -134,6 +134,11 @@ public:
 	virtual void reset_scaling(unsigned long time);
 	virtual void reset_xform(unsigned long time);
 
+	// The node's own transform as it is, for code that changes it for a
+	// while and puts it back exactly.
+	const PRS &get_local_prs() const { return local_prs; }
+	void set_local_prs(const PRS &prs) { local_prs = prs; }
+
 	// The node's complete placement at the time: local PRS, the keyframe track
 	// interpolated at the mapped time, the controllers at the unmapped time,
 	// then placed into the parent's placement at the same time. For

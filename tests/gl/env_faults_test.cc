@@ -108,6 +108,8 @@ Outcome expected_outcome(const std::string &file)
 {
 	if(file == "quelmar.conf") return CANNOT_START;
 	if(file == music_fname) return PLAYS;
+	// The tempo the sync rows follow: without it they keep 125 beats a minute.
+	if(file == "data/tunesmithy_music.cues") return PLAYS;
 	// Where the platforms' flames are born: without it they rise from the
 	// emitter alone.
 	if(file == "data/curves/fire_sites.curve") return PLAYS;

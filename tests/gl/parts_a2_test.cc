@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "common/log.h"
+#include "dsys/dsys.h"
 #include "frame_pixels.h"
 #include "gl_scratch.h"
 #include "p_credits.h"
@@ -24,6 +25,7 @@
 #include "quelmar/scene.h"
 #include "quelmar/scene_loader.h"
 #include "show_copy.h"
+#include "sync/track_file.h"
 #include "missing_content.h"
 #include "x_display_hold.h"
 
@@ -40,6 +42,15 @@ bool golden(uint32_t c) { return red(c) > 110 && red(c) > blue(c) + 50 && green(
 // The credits' labels: blue-green, blue well above red.
 bool cool(uint32_t c) { return blue(c) > 90 && blue(c) > red(c) + 40; }
 
+// The show's clock, which the parts' sync tracks follow: a part drawn at
+// local time t is at show time part_start + t.
+double show_now;
+double read_show_now() { return show_now; }
+unsigned long part_start;
+// Where the script starts the greetings (show/demoscript): their camera's
+// gaze is a track of the show's time.
+const unsigned long greets_start = 86400;
+
 // One window for all drawing tests, in a copy of the show directory.
 class PartsA2Draw : public ::testing::Test {
 protected:
@@ -51,6 +62,9 @@ protected:
 		// As the program does before building its parts: scene files name
 		// their images relative to it.
 		set_scene_data_path("data/img");
+		// The tracks the show ships, on the show's clock.
+		load_track_files(sync_track_base);
+		dsys::set_clock_sources(read_show_now, 0);
 	}
 	static void TearDownTestSuite()
 	{
@@ -67,6 +81,7 @@ protected:
 	template <class P>
 	static FramePixels frame(P *part, unsigned long msec, const char *name)
 	{
+		show_now = part_start + msec;
 		part->draw_at(msec);
 		FramePixels fp = read_frame();
 		keep_frame(fp, name);
@@ -110,6 +125,7 @@ Lettering lettering(const FramePixels &with, const FramePixels &without)
 TEST_F(PartsA2Draw, GreetingsFlyPastInGoldInFrontOfTheSky)
 {
 	greets = new Driven<GreetsPart>;
+	part_start = greets_start;
 
 	// The sky fills the view at every time.
 	FramePixels a = frame(greets, 0, "greets_00000");
@@ -162,6 +178,7 @@ TEST_F(PartsA2Draw, CreditsRollOnTheDrumWithDesignsGlowingBehind)
 	// The designs' layout comes from rand(): fix it for the test.
 	srand(1);
 	credits = new Driven<CreditsPart>;
+	part_start = 0;
 
 	// At the start the title block, gold over blue, faces the viewer on
 	// the drum in the left half; no design has come into view yet.

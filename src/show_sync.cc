@@ -1,0 +1,165 @@
+#include "show_sync.h"
+
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "common/config_file.h"
+#include "common/log.h"
+#include "director.h"
+#include "dsys/dsys.h"
+#include "music_grid.h"
+#include "sync/sync_client.h"
+#include "sync/sync_tracks.h"
+#include "sync/track_file.h"
+
+const char *const sync_rows_file = "sync/rows.conf";
+
+namespace {
+
+// Reads the show's own grid; what is not set keeps the values passed in.
+void read_rows_file(double *bpm, int *rows_per_beat)
+{
+	if(access(sync_rows_file, F_OK) != 0) return;
+	if(load_config_file(sync_rows_file) == -1) {
+		error("%s: cannot be read; the rows follow the music", sync_rows_file);
+		return;
+	}
+	while(ConfigOption *opt = get_next_option()) {
+		char *end = 0;
+		double v = strtod(opt->str_value, &end);
+		bool number = end != opt->str_value && *end == 0;
+		if(strcmp(opt->option, "bpm") == 0 && number) {
+			*bpm = v;
+		} else if(strcmp(opt->option, "rows_per_beat") == 0 && number && v == floor(v)) {
+			*rows_per_beat = (int)v;
+		} else {
+			warning("%s: %s = %s is not a setting (bpm = NUMBER, rows_per_beat = WHOLE NUMBER)",
+					sync_rows_file, opt->option, opt->str_value);
+		}
+	}
+	destroy_config_parser();
+}
+
+class DirectorLink : public SyncClientHandler {
+public:
+	DirectorLink(const std::string &host, int port) : client(host, port, this) {}
+
+	void poll(double now_ms)
+	{
+		client.poll(now_ms);
+		// Many cursor moves in one turn: only the last one is gone to.
+		if(seek_row >= 0) {
+			show_seek(sync_row_start_ms((unsigned long)seek_row), true);
+			director_request_frame();
+			seek_row = -1;
+		}
+		double row = sync_row_at((double)dsys::get_demo_time());
+		client.report_row((uint32_t)floor(row + 1e-6));
+	}
+
+	void on_seek(uint32_t row) override { seek_row = row; }
+	void on_pause(bool pause) override
+	{
+		director_set_paused(pause);
+		director_request_frame();
+	}
+	void on_save() override
+	{
+		int n = save_track_files(sync_track_base);
+		info("sync: %d tracks saved to %s/", n, sync_track_dir);
+	}
+	void on_keys_changed() override { director_request_frame(); }
+
+	SyncClient client;
+
+private:
+	long seek_row = -1;
+};
+
+std::unique_ptr<DirectorLink> editor_link;
+
+}  // namespace
+
+void load_show_sync(const char *cue_file)
+{
+	double bpm = sync_default_bpm;
+	int rows_per_beat = sync_default_rows_per_beat;
+	MusicGrid grid;
+	struct stat st;
+	bool cues = cue_file && stat(cue_file, &st) == 0 && S_ISREG(st.st_mode);
+	if(cues && load_music_grid(cue_file, &grid) && grid.beat_ms > 0) {
+		bpm = 60000.0 / grid.beat_ms;
+	} else if(cue_file) {
+		warning("%s: no tempo read; the sync rows are at %g beats a minute", cue_file, bpm);
+	}
+	read_rows_file(&bpm, &rows_per_beat);
+	sync_set_row_rate(bpm, rows_per_beat);
+	int loaded = load_track_files(sync_track_base);
+	if(loaded > 0) {
+		info("sync: %d tracks read from %s/, %g ms a row", loaded, sync_track_dir, sync_row_ms());
+	}
+}
+
+bool parse_sync_address(const char *text, std::string *host, int *port)
+{
+	const char *colon = strrchr(text, ':');
+	if(!colon || colon == text) return false;
+	char *end = 0;
+	long p = strtol(colon + 1, &end, 10);
+	if(end == colon + 1 || *end || p < 1 || p > 65535) return false;
+	*host = std::string(text, colon);
+	*port = (int)p;
+	return true;
+}
+
+void sync_link_start(const std::string &host, int port)
+{
+	editor_link.reset(new DirectorLink(host, port));
+	if(editor_link->client.valid()) {
+		info("sync: looking for an editor at %s", editor_link->client.where().c_str());
+	}
+}
+
+void sync_link_poll(double now_ms)
+{
+	if(editor_link) editor_link->poll(now_ms);
+}
+
+const char *sync_link_status()
+{
+	if(!editor_link) return "";
+	return editor_link->client.connected() ? "sync: connected" : "sync: waiting";
+}
+
+bool sync_link_file_changed(const std::string &path)
+{
+	std::string dir = std::string(sync_track_dir) + "/";
+	if(path.compare(0, dir.size(), dir) != 0) return false;
+	if(path == sync_rows_file) {
+		info("%s: changed; the row grid is read at start only", path.c_str());
+	} else if(editor_link && editor_link->client.connected()) {
+		// Saving from the editor writes these files too.
+		return true;
+	} else {
+		std::string fname = path.substr(dir.size()), name;
+		std::string prefix = std::string(sync_track_base).substr(dir.size());
+		if(!decode_track_file_name(fname, prefix, &name)) return true;  // not a track file
+		if(access(path.c_str(), F_OK) != 0) {
+			sync_track(name)->clear();
+			info("%s: removed; track %s is not set", path.c_str(), name.c_str());
+		} else if(load_track_file(sync_track_base, path)) {
+			info("%s: track %s read again", path.c_str(), name.c_str());
+		}
+	}
+	return true;
+}
+
+void sync_link_stop()
+{
+	editor_link.reset();
+}

@@ -1,0 +1,153 @@
+// Director mode with a sync editor (a fake one on a loopback port): the
+// show asks for its tracks, a key on show:fade turns the read-back frame
+// black, the editor's cursor seeks the show and its pause pauses it, the
+// show's own jumps move the cursor, and saving writes the track files.
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <SDL/SDL.h>
+#include <gtest/gtest.h>
+
+#include "director.h"
+#include "dsys/dsys.h"
+#include "dsys/part.h"
+#include "fake_sync_editor.h"
+#include "frame_pixels.h"
+#include "gl_scratch.h"
+#include "part_tracks.h"
+#include "quelmar/draw.h"
+#include "show_sync.h"
+#include "sync/sync_tracks.h"
+
+namespace {
+
+double fake_now;
+double read_fake_now() { return fake_now; }
+
+// A white frame, with a part's tracks to offer.
+class WhitePart : public dsys::Part {
+public:
+	WhitePart() : dsys::Part("white"), tracks(this, {"glow"}, true) {}
+
+protected:
+	void draw_part() override { ::clear(Color(1.0f, 1.0f, 1.0f, 1.0f)); }
+
+private:
+	PartTracks tracks;
+};
+
+std::string read_file(const std::string &path)
+{
+	std::string data;
+	FILE *fp = fopen(path.c_str(), "rb");
+	if(!fp) return data;
+	char buf[256];
+	size_t n;
+	while((n = fread(buf, 1, sizeof buf, fp)) > 0) data.append(buf, n);
+	fclose(fp);
+	return data;
+}
+
+FramePixels frame_now()
+{
+	unsigned long t = dsys::get_demo_time();
+	dsys::run_due_commands(t);
+	dsys::draw_frame(t, true);
+	return read_frame();
+}
+
+// Turns the show until cond holds, or gives up after many turns.
+template<class Cond> bool pump_until(const FakeSyncEditor::Pump &pump, Cond cond)
+{
+	for(long i = 0; i < 1000000 && !cond(); i++) pump();
+	return cond();
+}
+
+TEST(SyncEditor, DrivesTheShowInDirectorMode)
+{
+	std::string dir;
+	ASSERT_TRUE(open_gl_scratch(64, 48, &dir));
+	write_text("demoscript", "0 START_PART white\n3600s END\n");
+	std::vector<dsys::Part *> parts = {new WhitePart};
+	std::vector<std::set<std::string>> files(1);
+	dsys::add_part(parts[0]);
+	dsys::set_clock_sources(read_fake_now, 0);
+	ASSERT_TRUE(dsys::start_demo());
+	DirectorSetup setup = {&parts, &files, 0, "no.cues", 0, "."};
+	director_start(setup);
+
+	FakeSyncEditor editor;
+	ASSERT_NE(editor.port(), 0);
+	sync_link_start("127.0.0.1", editor.port());
+	auto pump = [&]() { sync_link_poll(fake_now); };
+	ASSERT_TRUE(editor.accept_show(pump));
+	std::vector<std::string> names = editor.read_track_list(pump);
+	EXPECT_STREQ(sync_link_status(), "sync: connected");
+	const std::vector<std::string> expected = {"show:fade", "white:cam.fov", "white:cam.x", "white:cam.y",
+		"white:cam.z", "white:target.x", "white:target.y", "white:target.z", "white:cam.roll", "white:glow"};
+	EXPECT_EQ(names, expected);
+
+	// The frame is white until the editor puts a key on the fade.
+	EXPECT_EQ(frame_now().count(0xffffff), 64 * 48);
+	dsys::set_paused(true);
+	director_wants_frame();  // a paused show draws again only when asked
+	editor.set_key(0, 0, 1.0f, 0);
+	ASSERT_TRUE(pump_until(pump, []() { return sync_find_track("show:fade")->is_set(); }));
+	EXPECT_TRUE(director_wants_frame());
+	EXPECT_EQ(frame_now().count(0x000000), 64 * 48);
+	dsys::set_paused(false);
+
+	// The editor's cursor: the show goes to the row's time.
+	editor.set_row(100);
+	ASSERT_TRUE(pump_until(pump, []() { return dsys::get_demo_time() == 6000; }));
+	EXPECT_FALSE(editor.has_pending(pump));  // its own row is not sent back
+	// Past the last key the fade holds; deleting the key brings the frame back.
+	EXPECT_EQ(frame_now().count(0x000000), 64 * 48);
+	editor.delete_key(0, 0);
+	ASSERT_TRUE(pump_until(pump, []() { return !sync_find_track("show:fade")->is_set(); }));
+	EXPECT_EQ(frame_now().count(0xffffff), 64 * 48);
+
+	editor.pause(true);
+	ASSERT_TRUE(pump_until(pump, []() { return dsys::is_paused(); }));
+	editor.pause(false);
+	ASSERT_TRUE(pump_until(pump, []() { return !dsys::is_paused(); }));
+
+	// The show's own jump (a bar on: 2 s without cues) moves the cursor.
+	ASSERT_TRUE(director_key(SDLK_RIGHT));
+	uint32_t row = 0;
+	ASSERT_TRUE(editor.read_set_row(pump, &row));
+	EXPECT_EQ(row, 8000u / 60u);
+	// So does playing on: the clock moves a row and a half.
+	fake_now += 90;
+	ASSERT_TRUE(editor.read_set_row(pump, &row));
+	EXPECT_EQ(row, 8090u / 60u);
+
+	// Saving writes every track, in the file format.
+	editor.set_key(0, 3, 0.5f, 2);
+	editor.save_tracks();
+	std::string fade_file = "sync/sync_show-3Afade.track";
+	struct stat st;
+	ASSERT_TRUE(pump_until(pump, [&]() { return stat(fade_file.c_str(), &st) == 0; }));
+	const unsigned char fade_bytes[] = {1, 0, 0, 0, 3, 0, 0, 0, 0x00, 0x00, 0x00, 0x3f, 2};
+	EXPECT_EQ(read_file(fade_file), std::string((const char*)fade_bytes, sizeof fade_bytes));
+	EXPECT_EQ(read_file("sync/sync_white-3Acam.roll.track"), std::string(4, '\0'));  // no key
+
+	// The editor goes away: the show waits, and says so.
+	editor.close_show();
+	ASSERT_TRUE(pump_until(pump, []() { return strcmp(sync_link_status(), "sync: waiting") == 0; }));
+	EXPECT_EQ(sync_find_track("show:fade")->value(3.0), 0.5f);
+
+	printf("%s", editor.transcript().c_str());
+	sync_link_stop();
+	dsys::end_demo();
+	for(dsys::Part *p : parts) delete p;
+	close_gl_scratch();
+}
+
+}  // namespace
