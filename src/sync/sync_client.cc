@@ -241,13 +241,7 @@ void SyncClient::report_row(uint32_t row)
 void SyncClient::drop(double now_ms, const char *what, const std::string &why)
 {
 	bool was_connected = state_ == READY || state_ == GREETING;
-	if(fd_ != -1) close(fd_);
-	fd_ = -1;
-	in_.clear();
-	out_.clear();
-	state_ = WAITING;
-	requested_ = 0;
-	next_attempt_ms_ = now_ms + retry_ms;
+	disconnect(now_ms);
 	if(was_connected) {
 		warning("sync: the editor at %s %s (%s); waiting for it again", where_.c_str(), what, why.c_str());
 		said_waiting_ = true;

@@ -24,6 +24,7 @@
 #include "quelmar/draw.h"
 #include "show_sync.h"
 #include "sync/sync_tracks.h"
+#include "show_copy.h"
 
 namespace {
 
@@ -41,18 +42,6 @@ protected:
 private:
 	PartTracks tracks;
 };
-
-std::string read_file(const std::string &path)
-{
-	std::string data;
-	FILE *fp = fopen(path.c_str(), "rb");
-	if(!fp) return data;
-	char buf[256];
-	size_t n;
-	while((n = fread(buf, 1, sizeof buf, fp)) > 0) data.append(buf, n);
-	fclose(fp);
-	return data;
-}
 
 FramePixels frame_now()
 {
@@ -135,8 +124,8 @@ TEST(SyncEditor, DrivesTheShowInDirectorMode)
 	struct stat st;
 	ASSERT_TRUE(pump_until(pump, [&]() { return stat(fade_file.c_str(), &st) == 0; }));
 	const unsigned char fade_bytes[] = {1, 0, 0, 0, 3, 0, 0, 0, 0x00, 0x00, 0x00, 0x3f, 2};
-	EXPECT_EQ(read_file(fade_file), std::string((const char*)fade_bytes, sizeof fade_bytes));
-	EXPECT_EQ(read_file("sync/sync_white-3Acam.roll.track"), std::string(4, '\0'));  // no key
+	EXPECT_EQ(read_text_file(fade_file), std::string((const char*)fade_bytes, sizeof fade_bytes));
+	EXPECT_EQ(read_text_file("sync/sync_white-3Acam.roll.track"), std::string(4, '\0'));  // no key
 
 	// The editor goes away: the show waits, and says so.
 	editor.close_show();

@@ -17,20 +17,9 @@
 #include "sync/sync_protocol.h"
 #include "sync/sync_tracks.h"
 #include "sync/track_file.h"
+#include "show_copy.h"
 
 namespace {
-
-std::string read_file(const std::string &path)
-{
-	std::string data;
-	FILE *fp = fopen(path.c_str(), "rb");
-	if(!fp) return data;
-	char buf[4096];
-	size_t n;
-	while((n = fread(buf, 1, sizeof buf, fp)) > 0) data.append(buf, n);
-	fclose(fp);
-	return data;
-}
 
 void write_file(const std::string &path, const std::string &data)
 {
@@ -123,7 +112,7 @@ TEST(TrackFile, NamesAndBytesFollowTheFormat)
 		3, 0, 0, 0, 0x00, 0x00, 0x80, 0x3f, 1,
 		2, 1, 0, 0, 0x00, 0x00, 0x20, 0xc0, 3,
 	};
-	EXPECT_EQ(read_file(path), std::string((const char*)expected, sizeof expected));
+	EXPECT_EQ(read_text_file(path), std::string((const char*)expected, sizeof expected));
 
 	std::vector<SyncKey> back;
 	std::string why;
