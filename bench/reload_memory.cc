@@ -26,6 +26,31 @@
 #include "quelmar/scene_loader.h"
 #include "vendra.h"
 
+// What repeating an action did: resident memory after the first, the 20th
+// and the last time, and how long the first and the last took.
+struct Repeats {
+	double at1 = 0, at20 = 0, at_last = 0, first_ms = 0, last_ms = 0;
+};
+
+template <class Action>
+Repeats repeat(int times, Action action)
+{
+	Repeats r;
+	for(int k = 1; k <= times; k++) {
+		double start = monotonic_msec();
+		action();
+		double took = monotonic_msec() - start;
+		if(k == 1) {
+			r.first_ms = took;
+			r.at1 = resident_mb();
+		}
+		if(k == 20) r.at20 = resident_mb();
+		r.last_ms = took;
+	}
+	r.at_last = resident_mb();
+	return r;
+}
+
 int main(int argc, char **argv)
 {
 	int repeats = argc > 1 ? atoi(argv[1]) : 100;
@@ -40,23 +65,15 @@ int main(int argc, char **argv)
 
 	printf("%-8s %9s %9s %9s %9s %9s\n", "part", "MB at 1", "at 20", "at last", "first ms", "last ms");
 	for(size_t i = 0; i < parts.size(); i++) {
-		double at1 = 0, at20 = 0, first_ms = 0, last_ms = 0;
 		std::string name = parts[i]->get_name();
-		for(int k = 1; k <= repeats; k++) {
-			double start = monotonic_msec();
+		Repeats r = repeat(repeats, [&]() {
 			delete parts[i];
 			std::set<std::string> files;
 			parts[i] = build_show_part(i, &files);
 			dsys::add_part(parts[i]);
-			double took = monotonic_msec() - start;
-			if(k == 1) {
-				first_ms = took;
-				at1 = resident_mb();
-			}
-			if(k == 20) at20 = resident_mb();
-			last_ms = took;
-		}
-		printf("%-8s %9.1f %9.1f %9.1f %9.0f %9.0f\n", name.c_str(), at1, at20, resident_mb(), first_ms, last_ms);
+		});
+		printf("%-8s %9.1f %9.1f %9.1f %9.0f %9.0f\n", name.c_str(), r.at1, r.at20, r.at_last,
+				r.first_ms, r.last_ms);
 		fflush(stdout);
 	}
 
@@ -65,21 +82,10 @@ int main(int argc, char **argv)
 	DirectorSetup setup = {&parts, &files, build_show_part, "data/tunesmithy_music.cues",
 			"data/tunesmithy_music.ogg", "."};
 	director_start(setup);
-	double at1 = 0, at20 = 0, first_ms = 0, last_ms = 0;
 	int reloads = repeats / 4 > 20 ? repeats / 4 : 20;
-	for(int k = 1; k <= reloads; k++) {
-		double start = monotonic_msec();
-		director_key('r');
-		double took = monotonic_msec() - start;
-		if(k == 1) {
-			first_ms = took;
-			at1 = resident_mb();
-		}
-		if(k == 20) at20 = resident_mb();
-		last_ms = took;
-	}
-	printf("%-8s %9.1f %9.1f %9.1f %9.0f %9.0f   (%d times)\n", "all (r)", at1, at20, resident_mb(),
-			first_ms, last_ms, reloads);
+	Repeats r = repeat(reloads, []() { director_key('r'); });
+	printf("%-8s %9.1f %9.1f %9.1f %9.0f %9.0f   (%d times)\n", "all (r)", r.at1, r.at20, r.at_last,
+			r.first_ms, r.last_ms, reloads);
 
 	for(dsys::Part *p : parts) delete p;
 	dsys::end_demo();

@@ -471,12 +471,17 @@ void director_reload(const std::vector<std::string> &changed)
 		} else if(sync_link_file_changed(path)) {
 			// A sync track, read again unless an editor is connected.
 		} else {
-			bool used = false;
+			// Read on its own once, however many parts read it.
+			bool used = false, checked = false, reads = false;
+			std::string why;
 			for(size_t i = 0; i < setup.part_files->size(); i++) {
 				if(!(*setup.part_files)[i].count(path)) continue;
 				used = true;
-				std::string why;
-				if(file_reads(path, &why)) {
+				if(!checked) {
+					reads = file_reads(path, &why);
+					checked = true;
+				}
+				if(reads) {
 					rebuild.insert(i);
 				} else {
 					refused.insert(i);
