@@ -26,10 +26,12 @@
 #include "audio.h"
 #include "common/log.h"
 #include "dsys/dsys.h"
+#include "dsys/phase_probe.h"
 #include "encoder.h"
 #include "frame_hooks.h"
 #include "frame_queue.h"
 #include "frame_report.h"
+#include "phase_times.h"
 #include "fxwt/fxwt.h"
 #include "image_write.h"
 #include "options.h"
@@ -77,6 +79,17 @@ volatile sig_atomic_t interrupted;  // set by SIGINT or SIGTERM
 
 // The clock that times frames for the report: real or processor time.
 double (*frame_timer)() = real_msec;
+
+// Each part's and effect's time, when the report asks for it: the drawing
+// is finished at every mark, so that each phase pays for its own pixels.
+bool timing_phases;
+PhaseTimes phase_times;
+
+void time_phase(const char *phase)
+{
+	glFinish();
+	phase_times.end_phase(phase, frame_timer());
+}
 
 void on_interrupt(int)
 {
@@ -252,7 +265,9 @@ private:
 		}
 		capture.wanted = wanted;
 		set_frame_clock(t);
+		if(timing_phases) glFinish();
 		started = frame_timer();
+		if(timing_phases) phase_times.begin_frame(started);
 		if(!drawn || t - last > past_gap_ms) {
 			// A jump (a single shot, a render from the middle): the particle
 			// systems get the past that playing to t gives them.
@@ -459,6 +474,7 @@ int render_frames(const RenderOptions &opt, Stepper &stepper, long first, long e
 		if(startup_msec < 0.0) startup_msec = msec_since_process_start();
 		if(!opt.report.empty()) {
 			report.add(t, capture.drawn_at - stepper.frame_start(), running_parts());
+			if(timing_phases) phase_times.add_frame(running_parts());
 		}
 		if(video && !capture.stream_ok) return 1;
 		if(!opt.frames_dir.empty()) {
@@ -494,6 +510,14 @@ int render_frames(const RenderOptions &opt, Stepper &stepper, long first, long e
 		if(!report.write_table(txt.c_str(), title)) return 1;
 		if(!report.write_plot(png.c_str(), title, REPORT_FONT)) return 1;
 		fputs(report.table(title).c_str(), stdout);
+		if(timing_phases) {
+			std::string phases = opt.report + "_phases.txt";
+			snprintf(title, sizeof title,
+					"Phase times at %dx%d (%s, the drawing finished after every phase)",
+					opt.width, opt.height, opt.cpu_time ? "processor time of all threads" : "real time");
+			if(!phase_times.write_table(phases.c_str(), title)) return 1;
+			printf("phases: %s\n", phases.c_str());
+		}
 		print_usage_figures(startup_msec);
 		printf("table: %s\nplot: %s\n", txt.c_str(), png.c_str());
 	}
@@ -557,6 +581,10 @@ int main(int argc, char **argv)
 	if(!opt.shots.empty() && !make_dir(opt.shot_dir)) return 1;
 
 	if(opt.cpu_time) frame_timer = cpu_msec;
+	if(opt.phases) {
+		timing_phases = true;
+		dsys::set_phase_probe(time_phase);
+	}
 	if(!open_window(opt)) return 1;
 	if(!load_show(script)) return 1;
 	Stepper stepper(st, !opt.output.empty() || !opt.frames_dir.empty() || !opt.shots.empty());

@@ -29,6 +29,9 @@ const char *const usage_text =
 	"      --cpu-time        the report counts the processor time the program\n"
 	"                        spent on a frame, in all its threads, instead of\n"
 	"                        real time: steadier on a busy machine\n"
+	"      --phases          the report also times each part and effect of a\n"
+	"                        frame on its own, waiting for the drawing to finish\n"
+	"                        between them, into PREFIX_phases.txt\n"
 	"      --show DIR        the show directory (default: the program's own)\n"
 	"      --script FILE     the demo script (default: demoscript in the show)\n"
 	"      --preset NAME     x264 preset (default ultrafast)\n"
@@ -51,7 +54,8 @@ const char *const usage_text =
 
 enum {
 	OPT_FROM = 256, OPT_TO, OPT_SHOT, OPT_SHOT_DIR, OPT_FRAMES, OPT_NO_VIDEO, OPT_REPORT,
-	OPT_SHOW, OPT_SCRIPT, OPT_PRESET, OPT_CRF, OPT_BITRATE, OPT_ON_DISPLAY, OPT_CPU_TIME
+	OPT_SHOW, OPT_SCRIPT, OPT_PRESET, OPT_CRF, OPT_BITRATE, OPT_ON_DISPLAY, OPT_CPU_TIME,
+	OPT_PHASES
 };
 
 const struct option long_options[] = {
@@ -66,6 +70,7 @@ const struct option long_options[] = {
 	{"no-video", no_argument, 0, OPT_NO_VIDEO},
 	{"report", required_argument, 0, OPT_REPORT},
 	{"cpu-time", no_argument, 0, OPT_CPU_TIME},
+	{"phases", no_argument, 0, OPT_PHASES},
 	{"show", required_argument, 0, OPT_SHOW},
 	{"script", required_argument, 0, OPT_SCRIPT},
 	{"preset", required_argument, 0, OPT_PRESET},
@@ -174,6 +179,9 @@ int parse_options(int argc, char **argv, RenderOptions *opt)
 		case OPT_CPU_TIME:
 			opt->cpu_time = true;
 			break;
+		case OPT_PHASES:
+			opt->phases = true;
+			break;
 		case OPT_SHOW:
 			opt->show_dir = optarg;
 			break;
@@ -228,6 +236,10 @@ int parse_options(int argc, char **argv, RenderOptions *opt)
 	}
 	if(kinds == 0) {
 		opt->output = "vendra.mp4";
+	}
+	if(opt->phases && opt->report.empty()) {
+		fprintf(stderr, "vendra-render: --phases goes with --report PREFIX\n");
+		return 2;
 	}
 	if(opt->to_msec >= 0 && opt->to_msec <= opt->from_msec) {
 		fprintf(stderr, "vendra-render: the range --from %ld ms --to %ld ms is empty\n",

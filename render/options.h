@@ -32,6 +32,7 @@ struct RenderOptions {
 	bool verbose = false;
 	bool on_display = false;           // draw on $DISPLAY, not on a private server
 	bool cpu_time = false;             // the report times frames by processor time
+	bool phases = false;               // the report times each part and effect too
 };
 
 // Reads the command line into opt. Returns 0 to go on, -1 after printing

@@ -1,4 +1,5 @@
 #include "p_box.h"
+#include "dsys/phase_probe.h"
 
 #ifdef __SSE__
 #include <xmmintrin.h>
@@ -278,6 +279,7 @@ void BoxPart::draw_part()
 	blobj->get_material_ptr()->diffuse_color = Color(tracks.value("color.r", blob_color.r),
 			tracks.value("color.g", blob_color.g), tracks.value("color.b", blob_color.b), blob_color.a);
 
+	dsys::end_phase("box.field");
 	tracks.begin_camera(dynamic_cast<TargetCamera*>(scene->get_active_camera()), time);
 	scene->render(time);
 	tracks.end_camera();

@@ -1,4 +1,5 @@
 #include "p_credits.h"
+#include "dsys/phase_probe.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -188,6 +189,7 @@ void add_glow(Texture *glow_tex)
 			(h - 1.0f) / glow_tex->buffer.height));
 	blurprog->set_parameter("gain", 1.0f);
 	blur_pass(glow_tex, half_tex[0]);
+	dsys::end_phase("credits.blur_x");
 
 	picture_bounds(hw, hh, half_tex[0], &lo, &hi);
 	blurprog->set_parameter("scale", picture_share(hw, hh, half_tex[0]));
@@ -196,6 +198,7 @@ void add_glow(Texture *glow_tex)
 	blurprog->set_parameter("image_hi", hi);
 	blurprog->set_parameter("gain", glow_gain * glow_copies);
 	blur_pass(half_tex[0], half_tex[1]);
+	dsys::end_phase("credits.blur_y");
 
 	set_viewport(0, 0, w, h);
 	picture_bounds(hw, hh, half_tex[1], &lo, &hi);
@@ -403,10 +406,12 @@ void CreditsPart::draw_part()
 	}
 
 	set_render_target(0);
+	dsys::end_phase("credits.designs");
 
 	// Blurred copies added over the sharp designs make them glow. Without
 	// render targets (no demo system) the glow is left out.
 	if(glow_tex) add_glow(glow_tex);
+	dsys::end_phase("credits.glow_add");
 
 	// The credits drum in front.
 	set_texture(0, cred);

@@ -1,4 +1,5 @@
 #include "p_tunnel.h"
+#include "dsys/phase_probe.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -190,6 +191,7 @@ void TunnelPart::draw_part()
 		tplane->set_position(pos, LOCAL_PRS_TIME);
 		tplane->render(LOCAL_PRS_TIME);
 	}
+	dsys::end_phase("tunnel.squares");
 	if(reduced) reduced_draw.add_to_frame();
 	set_zbuffering(true);
 }

@@ -17,6 +17,7 @@
 #include "dsys/demo_clock.h"
 #include "dsys/cmd.h"
 #include "dsys/fx.h"
+#include "dsys/phase_probe.h"
 #include "dsys/script.h"
 #include "dsys/show_fade.h"
 #include "image/image.h"
@@ -569,11 +570,13 @@ void draw_frame(unsigned long t, bool effects)
 	if(running.empty() || !running.begin()->second->get_clear()) {
 		clear(Color(0, 0, 0, 1));
 		clear_zbuffer_stencil(1.0, 0);
+		end_phase("clear");
 	}
 	update_running_parts();
 	if(effects) {
 		apply_image_fx(t);
 		apply_show_fade(t);
+		end_phase("show fade");
 	}
 	time_override = -1;
 }
@@ -594,6 +597,7 @@ void update_running_parts()
 		PartMap::iterator next = std::next(it);
 		it->second->set_frame_cleared_next(next != running.end() && next->second->get_clear());
 		it->second->update_graphics();
+		end_phase(it->first.c_str());
 	}
 }
 

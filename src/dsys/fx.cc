@@ -11,6 +11,7 @@
 
 #include "common/log.h"
 #include "dsys/dsys.h"
+#include "dsys/phase_probe.h"
 #include "dsys/script.h"
 #include "math/constants.h"
 #include "quelmar/draw.h"
@@ -311,7 +312,10 @@ void FxOverlay::apply(unsigned long t)
 	}
 
 	bool two_pass = shader && half_shader && tex && gp;
-	if(two_pass) apply_half_size_pass(bounded ? area : 0);
+	if(two_pass) {
+		apply_half_size_pass(bounded ? area : 0);
+		end_phase("overlay.half");
+	}
 	if(bounded) scissor_to(area);
 	// Targets 0 and 1 hold the whole frame.
 	int rt = rt_index(tex);
@@ -406,6 +410,7 @@ void apply_image_fx(unsigned long t)
 {
 	for(ImageFx *fx : fx_list) {
 		fx->apply(t);
+		end_phase(fx->phase_name());
 	}
 }
 

@@ -33,6 +33,8 @@ public:
 	virtual void set_duration(unsigned long duration) { this->duration = duration; }
 	// Draws the effect as it looks at demo time t, when it is active then.
 	virtual void apply(unsigned long t) = 0;
+	// The effect's kind, naming its phase of a frame for a profiler.
+	virtual const char *phase_name() const = 0;
 
 	unsigned long get_time() const { return time; }
 	unsigned long get_duration() const { return duration; }
@@ -46,6 +48,7 @@ protected:
 class FxNegative : public ImageFx {
 public:
 	virtual void apply(unsigned long t);
+	virtual const char *phase_name() const { return "negative"; }
 };
 
 // A flash peaking at time, duration wide; arguments: start, duration and
@@ -55,6 +58,7 @@ public:
 	FxFlash() : color(1, 1, 1, 1) {}
 	virtual bool parse_script_args(const char **args);
 	virtual void apply(unsigned long t);
+	virtual const char *phase_name() const { return "flash"; }
 	virtual void set_color(const Color &col) { color = col; }
 	const Color &get_color() const { return color; }
 
@@ -87,6 +91,7 @@ public:
 	virtual ~FxOverlay();
 	virtual bool parse_script_args(const char **args);
 	virtual void apply(unsigned long t);
+	virtual const char *phase_name() const { return "overlay"; }
 	virtual void set_texture(Texture *tex) { this->tex = tex; }
 	// Takes ownership of the program (the previous one is destroyed).
 	virtual void set_shader(GfxProg *prog);
@@ -119,6 +124,7 @@ public:
 	FxFade() : color1(0, 0, 0, 1), color2(1, 1, 1, 1), tex1(0), tex2(0) {}
 	virtual bool parse_script_args(const char **args);
 	virtual void apply(unsigned long t);
+	virtual const char *phase_name() const { return "fade"; }
 
 	const Color &get_color1() const { return color1; }
 	const Color &get_color2() const { return color2; }
