@@ -1,6 +1,9 @@
 #include "p_plat.h"
+#include "dsys/phase_probe.h"
 
 #include <stdlib.h>
+
+#include <algorithm>
 
 #include <vector>
 
@@ -38,6 +41,10 @@ GfxProg *prog;         // made and deleted with the part
 
 const float sky_size = 40000.0f;
 const int floor_face = 1;  // the model's own ground shows below instead
+// The walls of the sky end this far below the eye: the ground (200 units
+// below it, reaching 10000 out) hides them lower down from anywhere near the
+// middle, and a software renderer would still pay for every hidden pixel.
+const float sky_wall_bottom = -2000.0f;
 
 struct SkyFace {
 	Vector3 normal;  // into the cube
@@ -53,6 +60,34 @@ const SkyFace sky_faces[6] = {
 	{Vector3(-1, 0, 0), Vector3(20000, 0, 0), "data/img/px.jpg"},
 	{Vector3(1, 0, 0), Vector3(-20000, 0, 0), "data/img/nx.jpg"}
 };
+
+// Moves the lower edge of a wall of the sky up to y, its texture
+// coordinates with it, so that what is left shows exactly as before.
+void cut_sky_wall(Object *face, float y)
+{
+	Vertex *v = face->get_mod_vertex_data();
+	unsigned long count = face->get_vertex_count();
+	float top = -1e30f, bottom = 1e30f;
+	for(unsigned long i = 0; i < count; i++) {
+		top = std::max(top, v[i].pos.y);
+		bottom = std::min(bottom, v[i].pos.y);
+	}
+	if(y <= bottom || y >= top) return;
+	for(unsigned long i = 0; i < count; i++) {
+		if(v[i].pos.y != bottom) continue;
+		float a = (y - bottom) / (top - bottom);
+		for(unsigned long j = 0; j < count; j++) {
+			// The vertex above it on the same vertical edge.
+			if(v[j].pos.y != top || v[j].pos.x != v[i].pos.x || v[j].pos.z != v[i].pos.z) continue;
+			for(TexCoord &tc : v[i].tex) {
+				TexCoord up = v[j].tex[&tc - v[i].tex];
+				tc.u += (up.u - tc.u) * a;
+				tc.v += (up.v - tc.v) * a;
+			}
+		}
+		v[i].pos.y = y;
+	}
+}
 
 // Five faces of a sky box around the origin, lit by their white emission
 // so they show their textures at full brightness. Missing textures have
@@ -71,6 +106,10 @@ void make_skycube(Scene *scene)
 		if(i == floor_face) {
 			delete face[i];
 			continue;
+		}
+		if(sky_faces[i].normal.y == 0.0f) {
+			// Cut in the object's own space: the walls' offsets are level.
+			cut_sky_wall(face[i], sky_wall_bottom);
 		}
 		face[i]->get_material_ptr()->set_texture(tex[i], TEXSLOT_BASE);
 		face[i]->set_texture_addressing(TEXADDR_CLAMP);
@@ -136,6 +175,13 @@ PlatPart::PlatPart()
 {
 	if(!scene) missing("could not be loaded");
 
+	// The ground goes after the platforms and the rocks over it, so that a
+	// software renderer shades none of the ground they hide; the sky goes
+	// last for the same reason.
+	Object *ground = scene->get_object("Ground");
+	if(!ground) missing("has no object Ground");
+	scene->remove_object(ground);
+	scene->add_object(ground);
 	sky.clear();
 	make_skycube(scene);
 	own_ambient = scene->get_ambient_light();
@@ -207,6 +253,7 @@ void PlatPart::draw_part()
 
 	tracks.begin_camera(cam, time);
 	scene->render(time);
+	dsys::end_phase("plat.scene");
 
 	// The systems draw with the camera the scene has just set up.
 	psys::set_global_time(time);
