@@ -62,6 +62,7 @@ std::vector<float> dmodel_first_u[CREDITS_DESIGN_MODELS];  // per triangle, asce
 // Made and deleted with the part.
 GfxProg *desprog;
 GfxProg *blurprog;
+GfxProg *sharp_blurprog;  // the first blur pass, reading the sharp picture
 GfxProg *addprog;   // the sharp designs and their glow together
 GfxProg *cylprog;
 
@@ -75,10 +76,13 @@ ObjCylinder *cyl;           // owned by the scene
 }
 
 // Ends the program when the program cannot be built.
-GfxProg *make_program(const char *vertex_file, const char *pixel_file)
+// macro: the variant of the pixel shader to use, or null for the file as
+// it is.
+GfxProg *make_program(const char *vertex_file, const char *pixel_file, const char *macro = 0)
 {
 	unsigned int vs = get_shader(vertex_file, SHADER_KIND_VERTEX);
-	unsigned int ps = get_shader(pixel_file, SHADER_KIND_PIXEL);
+	unsigned int ps = macro ? get_shader_variant(pixel_file, SHADER_KIND_PIXEL, macro)
+		: get_shader(pixel_file, SHADER_KIND_PIXEL);
 	GfxProg *prog = new GfxProg(vs, ps);
 	prog->link();
 	// A program missing one of its shaders may still link, so both are
@@ -108,10 +112,11 @@ void set_additive(Object *obj)
 	obj->set_handle_blending(false);
 }
 
-// The glow is drawn at half the screen's size: two blur passes, along x
-// and then along y, each kept in one of these, the picture in their
-// lower-left corner.
-Texture *half_tex[2];
+// The glow is drawn at a quarter of the screen's size each way: two blur
+// passes, along x and then along y, each kept in one of these, the picture
+// in their lower-left corner.
+const int blur_shrink = 4;
+Texture *blur_tex[2];
 
 const float glow_gain = 2.0;  // thin strokes blur to little: lift the glow
 const int glow_copies = 2;    // blurred copies added over the designs
@@ -152,63 +157,70 @@ void replace_texture(Texture **tex, int w, int h)
 // lower-left corner: straight in where the driver allows, else through
 // the frame and a copy (which also brings what lies beyond the viewport;
 // the passes never read there).
-void blur_pass(Texture *tex, Texture *dest)
+void blur_pass(Texture *tex, Texture *dest, GfxProg *prog)
 {
 	set_render_target_direct(dest);
 	dsys::overlay(tex, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f),
-			Color(1.0f, 1.0f, 1.0f, 1.0f), blurprog, false);
+			Color(1.0f, 1.0f, 1.0f, 1.0f), prog, false);
 	set_render_target(0);
 }
 
 // Adds the designs' glow to the screen, which shows them sharp, from their
-// copy in glow_tex. The blur is separable and soft, so both passes run at
-// half size; one last pass over the whole screen puts the sharp designs
-// back where the passes drew and adds the glow, scaled up by filtering,
-// with the gain of all the copies at once.
+// copy in glow_tex. The blur is separable and soft, so both passes run at a
+// quarter of the size each way, which leaves a soft glow as it was; one
+// last pass over the whole screen puts the sharp designs back where the
+// passes drew and adds the glow, scaled up by filtering, with the gain of
+// all the copies at once.
 void add_glow(Texture *glow_tex)
 {
 	const GraphicsInitParameters *gp = get_graphics_init_parameters();
 	int w = gp->x, h = gp->y;
-	int hw = (w + 1) / 2, hh = (h + 1) / 2;
-	for(Texture *&t : half_tex) {
-		replace_texture(&t, pow2_at_least(hw), pow2_at_least(hh));
+	int bw = (w + blur_shrink - 1) / blur_shrink, bh = (h + blur_shrink - 1) / blur_shrink;
+	for(Texture *&t : blur_tex) {
+		replace_texture(&t, pow2_at_least(bw), pow2_at_least(bh));
 	}
 	// Taps two pixels of the screen apart, a little more on tall screens to
-	// keep the glow's size; each half-size pixel averages two by two.
+	// keep the glow's size.
 	float stride = h / 300.0f > 2.0f ? h / 300.0f : 2.0f;
 	Vector2 lo, hi;
 
 	set_alpha_blending(false);
-	set_viewport(0, 0, hw, hh);
+	set_viewport(0, 0, bw, bh);
 
-	blurprog->set_parameter("tex", 0);
-	blurprog->set_parameter("scale", picture_share(w, h, glow_tex));
-	blurprog->set_parameter("stride", Vector2(stride / glow_tex->buffer.width, 0.0f));
-	blurprog->set_parameter("image_lo", Vector2(1.0f / glow_tex->buffer.width, 1.0f / glow_tex->buffer.height));
-	blurprog->set_parameter("image_hi", Vector2((w - 1.0f) / glow_tex->buffer.width,
+	// Each pixel of the first pass reads two rows of the sharp picture a
+	// screen pixel above and below its middle: with filtering, all four
+	// rows it stands for.
+	GfxProg *first = sharp_blurprog ? sharp_blurprog : blurprog;
+	first->set_parameter("tex", 0);
+	first->set_parameter("scale", picture_share(w, h, glow_tex));
+	first->set_parameter("stride", Vector2(stride / glow_tex->buffer.width, 0.0f));
+	first->set_parameter("across", Vector2(0.0f, 1.0f / glow_tex->buffer.height));
+	first->set_parameter("image_lo", Vector2(1.0f / glow_tex->buffer.width, 1.0f / glow_tex->buffer.height));
+	first->set_parameter("image_hi", Vector2((w - 1.0f) / glow_tex->buffer.width,
 			(h - 1.0f) / glow_tex->buffer.height));
-	blurprog->set_parameter("gain", 1.0f);
-	blur_pass(glow_tex, half_tex[0]);
+	first->set_parameter("gain", 1.0f);
+	blur_pass(glow_tex, blur_tex[0], first);
 	dsys::end_phase("credits.blur_x");
 
-	picture_bounds(hw, hh, half_tex[0], &lo, &hi);
-	blurprog->set_parameter("scale", picture_share(hw, hh, half_tex[0]));
-	blurprog->set_parameter("stride", Vector2(0.0f, 0.5f * stride / half_tex[0]->buffer.height));
+	picture_bounds(bw, bh, blur_tex[0], &lo, &hi);
+	blurprog->set_parameter("scale", picture_share(bw, bh, blur_tex[0]));
+	blurprog->set_parameter("stride", Vector2(0.0f, stride / blur_shrink / blur_tex[0]->buffer.height));
 	blurprog->set_parameter("image_lo", lo);
 	blurprog->set_parameter("image_hi", hi);
 	blurprog->set_parameter("gain", glow_gain * glow_copies);
-	blur_pass(half_tex[0], half_tex[1]);
+	blurprog->set_parameter("tex", 0);
+	blur_pass(blur_tex[0], blur_tex[1], blurprog);
 	dsys::end_phase("credits.blur_y");
 
 	set_viewport(0, 0, w, h);
-	picture_bounds(hw, hh, half_tex[1], &lo, &hi);
+	picture_bounds(bw, bh, blur_tex[1], &lo, &hi);
 	addprog->set_parameter("sharp", 0);
 	addprog->set_parameter("glow", 1);
 	addprog->set_parameter("sharp_scale", picture_share(w, h, glow_tex));
-	addprog->set_parameter("glow_scale", picture_share(hw, hh, half_tex[1]));
+	addprog->set_parameter("glow_scale", picture_share(bw, bh, blur_tex[1]));
 	addprog->set_parameter("glow_lo", lo);
 	addprog->set_parameter("glow_hi", hi);
-	set_texture(1, half_tex[1]);
+	set_texture(1, blur_tex[1]);
 	// The sharp picture meets the screen texel for pixel: read nearest, it
 	// gives what filtering would, for less.
 	set_texture_read_filter(glow_tex, GL_NEAREST);
@@ -346,6 +358,7 @@ CreditsPart::CreditsPart()
 	}
 
 	blurprog = make_program(design_vertex_file, blur_pixel_file);
+	sharp_blurprog = make_program(design_vertex_file, blur_pixel_file, "FROM_SHARP");
 	addprog = make_program(design_vertex_file, glow_add_pixel_file);
 }
 
@@ -357,11 +370,11 @@ CreditsPart::~CreditsPart()
 		dmodel[i] = 0;
 	}
 	cyl = 0;  // the base class deletes it with the scene
-	for(GfxProg **prog : {&desprog, &blurprog, &addprog, &cylprog}) {
+	for(GfxProg **prog : {&desprog, &blurprog, &sharp_blurprog, &addprog, &cylprog}) {
 		delete *prog;
 		*prog = 0;
 	}
-	for(Texture *&t : half_tex) {
+	for(Texture *&t : blur_tex) {
 		if(t) delete_texture(t);
 		delete t;
 		t = 0;
