@@ -12,6 +12,7 @@
 
 #include "common/file_use.h"
 #include "common/fps_counter.h"
+#include "common/process_age.h"
 #include "common/log.h"
 #include "common/size_arg.h"
 #include "common/time_arg.h"
@@ -55,6 +56,7 @@ std::vector<std::set<std::string>> part_files;  // the files each part's loaders
 Timer timer;      // wall clock for the frame-rate display only
 FpsCounter fps;
 unsigned long last_frame_time;  // demo time of the last frame drawn
+bool first_frame_logged;         // the start-up time has been logged
 std::string sync_host = "127.0.0.1";  // where director mode looks for a sync editor
 int sync_port = sync_default_port;
 
@@ -324,6 +326,10 @@ void update_gfx()
 	} else if(res == -1) {
 		exit(0);
 	} else if(res == 0) {
+		if(!first_frame_logged) {
+			info("first frame drawn %.0f ms after the program started", msec_since_process_start());
+			first_frame_logged = true;
+		}
 		last_frame_time = t;
 	}
 
