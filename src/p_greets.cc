@@ -93,6 +93,11 @@ GreetsPart::GreetsPart()
 {
 	// The base class has logged why the scene did not load.
 	if(!scene) fail("could not load the scene", scene_file);
+	// The part clears the frame itself, before drawing, rather than its
+	// scene: the demo system then leaves its own clear out when the part
+	// comes first, and a software renderer clears every pixel once.
+	scene->set_auto_clear(false);
+	set_clear(true);
 
 	sky.clear();
 	make_skycube(scene);
