@@ -303,6 +303,9 @@ CreditsPart::CreditsPart()
 	: dsys::ScenePart("credits", (Scene*)0),
 	  tracks(this, {"glow", "designs"}, true)
 {
+	// The part clears the frame before drawing, so that the demo system
+	// leaves its own clear out.
+	set_clear(true);
 	// The loader has logged why the scene did not load.
 	Scene *designs = load_scene(scene_file);
 	if(!designs) fail("could not load the scene", scene_file);
@@ -387,10 +390,9 @@ void CreditsPart::draw_part()
 	// How bright the drifting designs are (a factor on their own alpha).
 	float designs = tracks.value("designs", 1.0f);
 
+	// The frame has been cleared before the part (it clears), once.
 	tracks.begin_camera(dynamic_cast<TargetCamera*>(scene->get_active_camera()), 0);
 	scene->get_active_camera()->activate(0);
-	::clear(Color(0.0f, 0.0f, 0.0f, 1.0f));
-	clear_zbuffer_stencil(1.0f, 0);
 
 	// The designs, sharp, into the render target. The frame shows none of
 	// them: the glow's last pass covers it all, so they may be drawn

@@ -197,6 +197,8 @@ void TunnelPart::draw_part()
 		tplane->render(LOCAL_PRS_TIME);
 	}
 	dsys::end_phase("tunnel.squares");
-	if(reduced) reduced_draw.add_to_frame();
+	// Cleared by the part and drawn on by no one else, the frame is black
+	// under the squares.
+	if(reduced) reduced_draw.add_to_frame(get_clear() && scene->get_object_list()->empty());
 	set_zbuffering(true);
 }

@@ -96,15 +96,19 @@ void ReducedDraw::end()
 	glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
-void ReducedDraw::add_to_frame()
+void ReducedDraw::add_to_frame(bool over_black)
 {
 	end();
 
 	// The texture as it is, added: no lighting, depth, second unit or
 	// texture matrix in the way.
 	set_zbuffering(false);
-	set_alpha_blending(true);
-	set_blend_func(BLEND_ONE, BLEND_ONE);
+	if(over_black) {
+		set_color_write(true, true, true, false);
+	} else {
+		set_alpha_blending(true);
+		set_blend_func(BLEND_ONE, BLEND_ONE);
+	}
 	disable_texture_unit(1);
 	set_texture(0, tex);
 	enable_texture_unit(0);
@@ -122,5 +126,6 @@ void ReducedDraw::add_to_frame()
 	glMatrixMode(GL_MODELVIEW);
 	disable_texture_unit(0);
 	set_alpha_blending(false);
+	if(over_black) set_color_write(true, true, true, true);
 	set_zbuffering(true);
 }

@@ -25,8 +25,10 @@ public:
 	// begin that returned true.
 	void end();
 	// end, then the picture is added onto the frame, stretched over that
-	// whole viewport.
-	void add_to_frame();
+	// whole viewport. over_black: the caller knows the frame is black
+	// there, so the picture is written in place of added (the same
+	// colours, without reading the frame), the frame's alpha left alone.
+	void add_to_frame(bool over_black = false);
 
 	// The smaller picture (null before the first begin).
 	Texture *picture() const { return tex; }
