@@ -576,7 +576,7 @@ void draw_frame(unsigned long t, bool effects)
 	if(effects) {
 		apply_image_fx(t);
 		apply_show_fade(t);
-		end_phase("show fade");
+		end_phase("show:fade");
 	}
 	time_override = -1;
 }

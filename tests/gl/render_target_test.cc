@@ -220,3 +220,33 @@ TEST(ReducedDrawTest, WhatIsDrawnSmallIsAddedOverTheWholeFrame)
 	close_gl_scratch();
 	if(!have_fbo) GTEST_SKIP() << "no frame buffer objects";
 }
+
+// Over a frame known to be black, the reduced picture may be written in
+// place of added: the frame comes out the same, alpha included, colours
+// that do not fill a channel too.
+TEST(ReducedDrawTest, WrittenOverBlackIsTheSameAsAdded)
+{
+	ASSERT_TRUE(open_gl_scratch(win_w, win_h));
+	set_zbuffering(false);
+	bool have_fbo = true;
+	FramePixels frames[2];
+	for(int over_black = 0; over_black < 2 && have_fbo; over_black++) {
+		ReducedDraw reduced;
+		clear(Color(0, 0, 0));
+		have_fbo = reduced.begin(0.5f);
+		if(!have_fbo) break;
+		draw_scr_quad(Vector2(0, 0), Vector2(0.5f, 1), Color(1.0f, 0.5f, 0.2f, 0.25f));
+		reduced.add_to_frame(over_black != 0);
+		frames[over_black] = read_frame();
+		EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+	}
+	if(have_fbo) {
+		EXPECT_EQ(frames[0].argb, frames[1].argb);
+		// Something was drawn, and the right half stayed black.
+		EXPECT_EQ(frames[1].count(0, win_w / 2 + 2, 0, win_w, win_h), (win_w / 2 - 2) * win_h);
+		EXPECT_EQ(frames[1].count(0, 0, 0, win_w / 2 - 2, win_h), 0);
+	}
+	set_zbuffering(true);
+	close_gl_scratch();
+	if(!have_fbo) GTEST_SKIP() << "no frame buffer objects";
+}

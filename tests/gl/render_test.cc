@@ -11,6 +11,10 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -250,10 +254,55 @@ TEST_F(RenderTest, TimesOutsideTheShowAndBadArgumentsAreRefused)
 		{"--script", script, "-o", dir + "/no/such/dir/show.mp4"},
 		{"--script", script, "--bitrate", "6"},      // bits per second: far too few
 		{"--script", script, "--bitrate", "6Mbit"},
+		{"--script", script, "--no-video", "--phases"},  // phases belong to a report
 	};
 	for(const auto &args : cases) {
 		EXPECT_NE(0, render(args)) << args.back();
 		EXPECT_NE(std::string::npos, err.find("vendra-render: ")) << err;
+	}
+}
+
+// The report's phase table names each part and effect that drew in a
+// stretch, and a row for the whole frame; the parts' time is never more
+// than the frame's.
+TEST_F(RenderTest, PhaseTableTimesEachPartOfAStretch)
+{
+	// Box, then box and plat together, then plat with a flash.
+	std::string script = dir + "/demoscript";
+	FILE *fp = fopen(script.c_str(), "w");
+	fputs("0 START_PART box\n1s START_PART plat\n1500 END_PART box\n"
+		"1500 FX flash 1700 400\n2s END_PART plat\n2s END\n", fp);
+	fclose(fp);
+	std::string prefix = dir + "/times";
+	ASSERT_EQ(0, render({"--script", script, "-s", "160x120", "--no-video", "--phases",
+		"--report", prefix})) << err;
+
+	std::ifstream in(prefix + "_phases.txt");
+	ASSERT_TRUE(in.good());
+	std::map<std::string, std::map<std::string, double>> median;  // stretch, phase
+	std::string line;
+	std::getline(in, line);  // title
+	std::getline(in, line);  // headings
+	while(std::getline(in, line)) {
+		std::istringstream row(line);
+		std::string stretch, phase;
+		int frames;
+		double med;
+		ASSERT_TRUE(row >> stretch >> phase >> frames >> med) << line;
+		median[stretch][phase] = med;
+	}
+	ASSERT_EQ(3u, median.size());
+	EXPECT_TRUE(median["box"].count("box.field") && median["box"].count("box"));
+	EXPECT_TRUE(median["box+plat"].count("plat.scene") && median["box+plat"].count("plat"));
+	EXPECT_TRUE(median["plat"].count("flash"));
+	for(auto &stretch : median) {
+		double parts = 0.0;
+		for(auto &phase : stretch.second) {
+			EXPECT_GE(phase.second, 0.0) << phase.first;
+			if(phase.first != "(all)") parts = std::max(parts, phase.second);
+		}
+		ASSERT_TRUE(stretch.second.count("(all)")) << stretch.first;
+		EXPECT_LE(parts, stretch.second["(all)"] + 0.01) << stretch.first;
 	}
 }
 
