@@ -166,6 +166,10 @@ TunnelPart::TunnelPart()
 
 TunnelPart::~TunnelPart()
 {
+	// The square is drawn by hand, not by the scene, so it is not the
+	// scene's to delete.
+	delete tplane;
+	tplane = 0;
 	delete tunnel_prog;
 	tunnel_prog = 0;
 }
