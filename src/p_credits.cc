@@ -361,7 +361,10 @@ CreditsPart::CreditsPart()
 	}
 
 	blurprog = make_program(design_vertex_file, blur_pixel_file);
-	sharp_blurprog = make_program(design_vertex_file, blur_pixel_file, "FROM_SHARP");
+	// A blur shader without the first pass's variant blurs with one row a
+	// tap, as the second pass does.
+	sharp_blurprog = shader_mentions(blur_pixel_file, "FROM_SHARP")
+		? make_program(design_vertex_file, blur_pixel_file, "FROM_SHARP") : 0;
 	addprog = make_program(design_vertex_file, glow_add_pixel_file);
 }
 
