@@ -63,7 +63,7 @@ report: show
 	@$(BUILD_DIR)/show/vendra-render -s 1280x960 -o $(abspath $(BUILD_DIR))/report/show_1280x960.mp4 \
 		--report $(abspath $(BUILD_DIR))/report/frame_times_1280x960
 	@$(BUILD_DIR)/show/vendra-render --no-video -s 1024x768 --report $(abspath $(BUILD_DIR))/report/frame_times_1024x768
-	@$(BUILD_DIR)/show/vendra-render --no-video -s 1024x768 --phases --report $(abspath $(BUILD_DIR))/report/by_part_1024x768
+	@$(BUILD_DIR)/show/vendra-render --no-video -s 1024x768 --phases --report $(abspath $(BUILD_DIR))/report/steps_1024x768
 	@$(BUILD_DIR)/show/vendra-render --no-video -s 1920x1080 --report $(abspath $(BUILD_DIR))/report/frame_times_1920x1080
 	@$(BUILD_DIR)/show/vendra-render --no-video -s 64x48 --report $(abspath $(BUILD_DIR))/report/frame_times_64x48
 	@$(PYTHON) tools/show_check.py $(BUILD_DIR)/report/show_1280x960.mp4 --script show/demoscript \

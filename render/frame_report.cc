@@ -82,20 +82,24 @@ std::string FrameReport::table(const std::string &title) const
 	return out;
 }
 
-bool FrameReport::write_table(const char *fname, const std::string &title) const
+bool write_report_text(const char *fname, const std::string &text)
 {
 	FILE *fp = fopen(fname, "w");
 	if(!fp) {
 		fprintf(stderr, "vendra-render: cannot write %s: %s\n", fname, strerror(errno));
 		return false;
 	}
-	std::string text = table(title);
 	bool ok = fputs(text.c_str(), fp) >= 0;
 	if(fclose(fp) != 0) ok = false;
 	if(!ok) {
 		fprintf(stderr, "vendra-render: cannot write %s: %s\n", fname, strerror(errno));
 	}
 	return ok;
+}
+
+bool FrameReport::write_table(const char *fname, const std::string &title) const
+{
+	return write_report_text(fname, table(title));
 }
 
 bool FrameReport::write_plot(const char *fname, const std::string &title,

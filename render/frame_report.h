@@ -36,6 +36,10 @@ private:
 	std::vector<std::string> groups;
 };
 
+// Writes a report's text to a file. Returns false after a message naming
+// the file when it cannot be written.
+bool write_report_text(const char *fname, const std::string &text);
+
 // The value below which the given fraction (0 to 1) of the values lie, by
 // the nearest-rank rule; 0 for no values. Sorts the values.
 double percentile(std::vector<float> *values, double fraction);

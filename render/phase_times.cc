@@ -1,8 +1,6 @@
 #include "phase_times.h"
 
-#include <errno.h>
 #include <stdio.h>
-#include <string.h>
 
 #include <algorithm>
 #include <numeric>
@@ -59,7 +57,7 @@ std::string PhaseTimes::table(const std::string &title) const
 	std::string out = title + "\n";
 	char line[256];
 	snprintf(line, sizeof line, "%-14s %-18s %7s %10s %10s %10s\n",
-			"parts", "phase", "frames", "median ms", "p95 ms", "mean ms");
+			"stretch", "phase", "frames", "median ms", "p95 ms", "mean ms");
 	out += line;
 	for(const std::string &group : groups) {
 		for(const Row &r : rows) {
@@ -77,14 +75,5 @@ std::string PhaseTimes::table(const std::string &title) const
 
 bool PhaseTimes::write_table(const char *fname, const std::string &title) const
 {
-	FILE *fp = fopen(fname, "w");
-	if(!fp) {
-		fprintf(stderr, "vendra-render: cannot write %s: %s\n", fname, strerror(errno));
-		return false;
-	}
-	std::string text = table(title);
-	bool ok = fwrite(text.data(), 1, text.size(), fp) == text.size();
-	if(fclose(fp) != 0) ok = false;
-	if(!ok) fprintf(stderr, "vendra-render: cannot write %s\n", fname);
-	return ok;
+	return write_report_text(fname, table(title));
 }

@@ -19,7 +19,7 @@ public:
 	void add_frame(const std::string &group);
 
 	std::string table(const std::string &title) const;
-	// Returns false after a message when the file cannot be written.
+	// Returns false after a message naming the file when it cannot be written.
 	bool write_table(const char *fname, const std::string &title) const;
 
 private:

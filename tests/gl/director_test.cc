@@ -341,23 +341,11 @@ dsys::Part *build_files_part(size_t, std::set<std::string> *files)
 	return p;
 }
 
-std::string read_whole(const std::string &path)
-{
-	FILE *fp = fopen(path.c_str(), "rb");
-	std::string text;
-	if(!fp) return text;
-	char buf[4096];
-	size_t n;
-	while((n = fread(buf, 1, sizeof buf, fp)) > 0) text.append(buf, n);
-	fclose(fp);
-	return text;
-}
-
 // A file that loads only in part, or with a problem of any kind, is
 // refused as a whole, naming what went wrong; the part keeps its version.
 TEST_F(ReloadTest, FilesThatLoadOnlyInPartAreRefused)
 {
-	std::string scene = read_whole(std::string(SHOW_DIR) + "/data/geom/6plat.3ds");
+	std::string scene = read_text_file(std::string(SHOW_DIR) + "/data/geom/6plat.3ds");
 	ASSERT_GT(scene.size(), 1000u);
 	// The scene's pictures, where it looks for them.
 	ASSERT_EQ(symlink((std::string(SHOW_DIR) + "/data").c_str(), "data"), 0);
