@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/config_file.h"
+#include "scratch_path.h"
 
 namespace {
 
@@ -16,9 +17,9 @@ struct Opt {
 	float flt_value;
 };
 
-std::string temp_path(const char *name)
+std::string temp_path(const std::string &name)
 {
-	return std::string(TEST_BINARY_DIR) + "/config_file_test_" + name;
+	return scratch_path("config_file_test", name);
 }
 
 void write_text(const std::string &path, const std::string &text)

@@ -12,13 +12,13 @@
 
 #include "gfx/curve_file.h"
 #include "log_capture.h"
+#include "scratch_path.h"
 
 namespace {
 
 std::string temp_path(const std::string &name)
 {
-	return std::string(TEST_BINARY_DIR) + "/curve_file_test_" +
-		std::to_string(getpid()) + "_" + name;
+	return scratch_path("curve_file_test", name);
 }
 
 std::string read_file(const std::string &path)

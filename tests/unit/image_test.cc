@@ -14,6 +14,7 @@
 #include <zlib.h>
 
 #include "image/image.h"
+#include "scratch_path.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ using Bytes = std::vector<unsigned char>;
 
 std::string temp_path(const std::string &name)
 {
-	return std::string(TEST_BINARY_DIR) + "/image_test_" + name;
+	return scratch_path("image_test", name);
 }
 
 void write_bytes(const std::string &path, const Bytes &bytes)

@@ -18,13 +18,13 @@
 #include "quelmar/particles.h"
 #include "quelmar/psys_params.h"
 #include "quelmar/texman.h"
+#include "scratch_path.h"
 
 namespace {
 
 std::string temp_path(const std::string &name)
 {
-	return std::string(TEST_BINARY_DIR) + "/psys_params_test_" +
-		std::to_string(getpid()) + "_" + name;
+	return scratch_path("psys_params_test", name);
 }
 
 // Writes the text to a private file and removes it again at the end.

@@ -19,6 +19,7 @@
 
 #include "log_capture.h"
 #include "sdlvf.h"
+#include "scratch_path.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ const int device_samples = 2048;  // the streamer's buffer size in sample frames
 
 std::string test_path(const std::string &name)
 {
-	return std::string(TEST_BINARY_DIR) + "/sdlvf_" + name;
+	return scratch_path("sdlvf", name);
 }
 
 Bytes read_file(const std::string &fname)
