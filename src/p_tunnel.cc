@@ -4,6 +4,8 @@
 #include <math.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "common/log.h"
@@ -15,6 +17,7 @@
 #include "quelmar/scene.h"
 #include "quelmar/shaders.h"
 #include "quelmar/texman.h"
+#include "quelmar/texture.h"
 #include "quelmar/trimesh.h"
 
 extern const float tunnel_duration = 8.0f;
@@ -42,14 +45,21 @@ ObjPlane *tplane;  // the one square, drawn forty times a frame
 // direction) and added onto the frame scaled up.
 const float draw_scale = 0.7071f;
 
+ObjPlane *new_square()
+{
+	return new ObjPlane(Vector3(0.0f, 0.0f, -1.0f), Vector2(100.0f, 100.0f), 0);
+}
+
 // The frame texture adds nothing in the square's middle, and the squares
 // near the camera fill the screen with it: drawing only the frame around
 // the middle leaves the picture as it was and spares most fragments of
 // the nearest layers. The plane's four corners keep their places and
-// texture coordinates; the inner corners lie on the lines to the centre.
-void open_middle(Object *plane)
+// texture coordinates; the inner corners lie on the lines to the centre,
+// at the given share of the way out.
+void open_middle(Object *plane, float share)
 {
-	TriMesh *mesh = plane->get_mesh_ptr();
+	std::unique_ptr<ObjPlane> whole(new_square());
+	const TriMesh *mesh = whole->get_mesh_ptr();
 	const GeometryArray<Vertex> *va = mesh->get_vertex_array();
 	const GeometryArray<Triangle> *ta = mesh->get_triangle_array();
 	if(va->get_count() != 4 || ta->get_count() < 1) return;
@@ -66,10 +76,10 @@ void open_middle(Object *plane)
 	for(int i = 0; i < 4; i++) {
 		Vertex &in = v[4 + i];
 		in = v[i];
-		in.pos = centre + (v[i].pos - centre) * TUNNEL_OPEN_MIDDLE;
+		in.pos = centre + (v[i].pos - centre) * share;
 		for(int set = 0; set < 2; set++) {
-			in.tex[set].u = 0.5f + (v[i].tex[set].u - 0.5f) * TUNNEL_OPEN_MIDDLE;
-			in.tex[set].v = 0.5f + (v[i].tex[set].v - 0.5f) * TUNNEL_OPEN_MIDDLE;
+			in.tex[set].u = 0.5f + (v[i].tex[set].u - 0.5f) * share;
+			in.tex[set].v = 0.5f + (v[i].tex[set].v - 0.5f) * share;
 		}
 	}
 
@@ -89,10 +99,31 @@ void open_middle(Object *plane)
 		if(dot_product(mine, facing) < 0.0f) std::swap(t.v[1], t.v[2]);
 		t.normal = first.normal;
 	}
-	mesh->set_data(v, 8, tris, 8);
+	plane->get_mesh_ptr()->set_data(v, 8, tris, 8);
 }
 
 }  // namespace
+
+float clear_middle_share(const unsigned int *pixels, int w, int h)
+{
+	if(!pixels || w <= 0 || h <= 0) return 0.0f;
+	// A filtered read takes the texels whose centres lie less than one
+	// texel away on both axes; a little more is kept for rounding.
+	const float reach = 1.0f + 1.0f / 64.0f;
+	float half_w = w * 0.5f, half_h = h * 0.5f;
+	float share = 1.0f;
+	for(int y = 0; y < h; y++) {
+		float dy = fabsf(y + 0.5f - half_h);
+		for(int x = 0; x < w; x++) {
+			if(!(pixels[(size_t)y * w + x] >> 24)) continue;
+			float dx = fabsf(x + 0.5f - half_w);
+			// Out of reach along either axis is out of reach.
+			float clear = std::max((dx - reach) / half_w, (dy - reach) / half_h);
+			share = std::min(share, clear);
+		}
+	}
+	return std::max(share, 0.0f);
+}
 
 float tunnel_offset(float s)
 {
@@ -136,8 +167,7 @@ TunnelPart::TunnelPart()
 	scene->add_camera(new TargetCamera(Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 10.0f)));
 	scene->add_light(new PointLight(Vector3(-100.0f, 100.0f, -100.0f), Color(1.0f, 1.0f, 1.0f, 1.0f)));
 
-	tplane = new ObjPlane(Vector3(0.0f, 0.0f, -1.0f), Vector2(100.0f, 100.0f), 0);
-	open_middle(tplane);
+	tplane = new_square();
 	tplane->get_material_ptr()->alpha = square_alpha;
 	tplane->set_zwrite(false);
 	// The squares add up: the blending factors must be used as given rather
@@ -161,7 +191,20 @@ TunnelPart::TunnelPart()
 	tplane->set_gfx_program(tunnel_prog);
 
 	// A missing texture has been reported by the image loader.
-	tplane->get_material_ptr()->set_texture(get_texture("data/img/04.png"), TEXSLOT_BASE);
+	square_tex = get_texture("data/img/04.png");
+	tplane->get_material_ptr()->set_texture(square_tex, TEXSLOT_BASE);
+	fit_square_to_picture();
+}
+
+void TunnelPart::fit_square_to_picture()
+{
+	if(!square_tex || square_tex->get_pixel_generation() == fitted_generation) return;
+	square_tex->lock();
+	float share = clear_middle_share(square_tex->buffer.data, square_tex->buffer.width,
+			square_tex->buffer.height);
+	square_tex->unlock();
+	fitted_generation = square_tex->get_pixel_generation();
+	open_middle(tplane, share);
 }
 
 TunnelPart::~TunnelPart()
@@ -176,6 +219,8 @@ TunnelPart::~TunnelPart()
 
 void TunnelPart::draw_part()
 {
+	// The director may have reloaded the picture.
+	fit_square_to_picture();
 	tracks.begin_camera(dynamic_cast<TargetCamera*>(scene->get_active_camera()), LOCAL_PRS_TIME);
 	scene->render(LOCAL_PRS_TIME);
 	tracks.end_camera();

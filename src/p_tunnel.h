@@ -10,6 +10,8 @@
 #include "math/vector.h"
 #include "quelmar/reduced_draw.h"
 
+class Texture;
+
 class TunnelPart : public dsys::ScenePart {
 public:
 	// Builds the scene, the square, its GPU program ("sdr/tunnel_v.glsl",
@@ -24,6 +26,14 @@ protected:
 private:
 	ReducedDraw reduced_draw;
 	PartTracks tracks;
+	// The square's picture, and the upload of it that the square's open
+	// middle was last fitted to.
+	Texture *square_tex = 0;
+	unsigned int fitted_generation = 0;
+
+	// Leaves out as much of the square's middle as its picture leaves
+	// see-through, once for each picture it is given.
+	void fit_square_to_picture();
 };
 
 // Seconds of endless streaming before the tunnel runs out. The box part
@@ -33,9 +43,13 @@ extern const float tunnel_duration;
 const int TUNNEL_SQUARES = 40;
 const float TUNNEL_SPACING = 15.0f;    // depth between neighbouring squares
 const float TUNNEL_FARTHEST = 600.0f;  // depth of the far end
-// The middle of a square's frame texture is see-through out to this share
-// of its half-size; that middle is not drawn.
-const float TUNNEL_OPEN_MIDDLE = 0.55f;
+
+// How far out from the middle of a picture of w by h pixels (0xAARRGGBB)
+// it adds nothing, as a share of its half-size: every texel that a
+// filtered read inside the centred rectangle of that share can reach has
+// alpha zero. 1 for a picture with no alpha at all, 0 when the middle
+// itself shows; the tunnel does not draw that middle of its squares.
+float clear_middle_share(const unsigned int *pixels, int w, int h);
 
 // How far the stream has moved at s seconds, in units of depth: negative
 // and wrapping every 0.15 seconds before tunnel_duration, growing at 100

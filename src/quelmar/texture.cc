@@ -73,6 +73,7 @@ void Texture::bind() const
 // in memory. The rows are passed as they are: the callers flip them.
 void Texture::upload(const unsigned int *pixels, CubeMapFace face)
 {
+	pixel_generation++;
 	switch(type) {
 	case TEX_DIM_1D:
 		glTexImage1D(GL_TEXTURE_1D, 0, GL_RGBA, buffer.width, 0, GL_BGRA,

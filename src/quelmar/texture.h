@@ -94,6 +94,10 @@ public:
 	// first), adopting their size; makes the first frame if there is none.
 	void set_pixel_data(const Buffer<unsigned int> &pixels, CubeMapFace face = CUBE_FACE_PX);
 
+	// Counts the uploads of pixels into the texture, so that whoever derives
+	// something from its picture can tell when a reload has replaced it.
+	unsigned int get_pixel_generation() const { return pixel_generation; }
+
 	// Reads level 0 back into buffer.data (0xAARRGGBB, top row first).
 	void lock(CubeMapFace face = CUBE_FACE_PX);
 	// Uploads buffer.data back and frees it; nothing when not locked. A lock
@@ -105,6 +109,7 @@ private:
 	unsigned int active_frame;
 	TextureDim type;
 	unsigned int tex_id;
+	unsigned int pixel_generation = 0;
 
 	void bind() const;
 	void upload(const unsigned int *pixels, CubeMapFace face);

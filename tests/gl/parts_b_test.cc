@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@
 #include "p_tunnel.h"
 #include "part_driver.h"
 #include "quelmar/gfx_context.h"
+#include "quelmar/texman.h"
+#include "quelmar/texture.h"
 #include "show_copy.h"
 #include "missing_content.h"
 #include "x_display_hold.h"
@@ -130,6 +133,32 @@ TEST_F(PartsDraw, TunnelSquaresFillTheViewUntilTheStreamRunsOut)
 	// Every square has passed the camera.
 	FramePixels end = frame(tunnel, 14500, "tunnel_14500");
 	EXPECT_EQ(count_if(end, lit), 0);
+}
+
+TEST_F(PartsDraw, TunnelSquaresShowWhatAReloadedPictureHasInItsMiddle)
+{
+	if(!tunnel) tunnel = new Driven<TunnelPart>;
+	// The director reloads the squares' picture: one that shows only a
+	// block in its very middle, which the show's own picture leaves clear.
+	Texture *tex = get_texture("data/img/04.png");
+	ASSERT_TRUE(tex);
+	const int n = 64;
+	std::vector<unsigned int> px(n * n, 0x00000000u);
+	for(int y = n / 2 - 4; y < n / 2 + 4; y++) {
+		for(int x = n / 2 - 4; x < n / 2 + 4; x++) px[y * n + x] = 0xffffffffu;
+	}
+	Buffer<unsigned int> block;
+	block.width = block.height = n;
+	block.data = px.data();
+	tex->set_pixel_data(block);
+	block.data = 0;  // the vector owns the pixels
+
+	FramePixels a = frame(tunnel, 2000, "tunnel_block_2000");
+	EXPECT_GT(count_if(a, lit), win_w * win_h / 100);
+
+	ASSERT_EQ(reload_texture_file("data/img/04.png"), 1);
+	FramePixels b = frame(tunnel, 2000, "tunnel_reloaded_2000");
+	EXPECT_GT(count_if(b, bluish), win_w * win_h / 10);
 }
 
 TEST_F(PartsDraw, DesignStrandsGrowOnBothSidesAndFade)

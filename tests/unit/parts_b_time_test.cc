@@ -7,6 +7,8 @@
 #include <math.h>
 #include <stdlib.h>
 
+#include <vector>
+
 #include "p_cyl.h"
 #include "p_dcurve.h"
 #include "p_intro.h"
@@ -137,6 +139,32 @@ TEST(TunnelTime, PathBendsWithDepth)
 		EXPECT_GE(d, 50.0f - 1e-3f) << s;
 		EXPECT_LE(d, 200.0f + 1e-3f) << s;
 	}
+}
+
+TEST(TunnelSquare, ClearMiddleIsWhatNoFilteredReadReachesFromAShownTexel)
+{
+	// A 20 x 16 picture (half-size 10 x 8) with one shown texel at a time;
+	// the share is how far out the middle adds nothing, a texel short of
+	// the shown one (and a little more for rounding).
+	const float slack = 1.0f / 64.0f;
+	struct Case {
+		int x, y;       // the shown texel; -1 for none
+		float share;
+	} cases[] = {
+		{-1, -1, 1.0f},                          // nothing shown: all clear
+		{10, 8, 0.0f},                           // the middle itself shows
+		{0, 8, (9.5f - 1.0f - slack) / 10.0f},   // at the left edge, middle row
+		{10, 15, (7.5f - 1.0f - slack) / 8.0f},  // at the bottom, middle column
+		{0, 0, (9.5f - 1.0f - slack) / 10.0f},   // a corner: the farther axis
+		{11, 9, (1.5f - 1.0f - slack) / 8.0f},   // near the middle: the nearer one
+	};
+	for(const Case &c : cases) {
+		std::vector<unsigned int> pixels(20 * 16, 0x00ffffffu);  // white, see-through
+		if(c.x >= 0) pixels[c.y * 20 + c.x] = 0x01000000u;  // black, barely shown
+		EXPECT_NEAR(clear_middle_share(pixels.data(), 20, 16), c.share, 1e-5f)
+				<< "shown texel " << c.x << ", " << c.y;
+	}
+	EXPECT_EQ(clear_middle_share(nullptr, 20, 16), 0.0f);
 }
 
 // ---- design curves ----
