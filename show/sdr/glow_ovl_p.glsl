@@ -16,6 +16,15 @@ uniform sampler2D tex;
 // The bloom alone. Each pixel here stands for two by two on the screen and
 // sits on the corner between them, so that every tap, filtered, averages
 // what the smaller picture would otherwise skip.
+uniform vec2 image_end;  // the centre of the picture's last texel in tex
+
+// A tap kept on the picture: a render target is larger than the frame it
+// holds, and what lies past its top and right edges is no part of it.
+vec3 tap(vec2 at)
+{
+	return texture2D(tex, min(at, image_end)).rgb;
+}
+
 void main()
 {
 	vec2 uv = gl_TexCoord[0].st;
@@ -26,10 +35,8 @@ void main()
 	// pass, and four more on the axes change so soft a glow by a fifth of
 	// a colour level on average.
 	vec2 d = px * 4.0 * 0.7071068;
-	vec3 bloom = texture2D(tex, uv + vec2(d.x, d.y)).rgb
-		+ texture2D(tex, uv + vec2(-d.x, d.y)).rgb
-		+ texture2D(tex, uv + vec2(-d.x, -d.y)).rgb
-		+ texture2D(tex, uv + vec2(d.x, -d.y)).rgb;
+	vec3 bloom = tap(uv + vec2(d.x, d.y)) + tap(uv + vec2(-d.x, d.y))
+		+ tap(uv + vec2(-d.x, -d.y)) + tap(uv + vec2(d.x, -d.y));
 	gl_FragColor = vec4(bloom * 0.25, 1.0);
 }
 

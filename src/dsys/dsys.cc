@@ -281,6 +281,19 @@ void size_targets_for_frame()
 	}
 }
 
+// Fills a render target with black at tx by ty. A target starts so: an
+// effect that reads past what a part drew into it (a bloom's taps at the
+// frame's edge, where the target is larger than the frame) finds nothing
+// there, not the banded picture that marks a missing texture.
+void fill_black(Texture *target, int tx, int ty)
+{
+	Buffer<unsigned int> black;
+	black.data = new unsigned int[(size_t)tx * ty]();
+	black.width = tx;
+	black.height = ty;
+	target->set_pixel_data(black);
+}
+
 }  // namespace
 
 void create_render_targets()
@@ -291,7 +304,8 @@ void create_render_targets()
 	for(int i = 0; i < 4; i++) {
 		int tx, ty;
 		target_size(i, &tx, &ty);
-		tex[i] = new Texture(tx, ty, TEX_DIM_2D);
+		tex[i] = new Texture(-1, -1, TEX_DIM_2D);
+		fill_black(tex[i], tx, ty);
 		info("  %d - %dx%d", i, tx, ty);
 	}
 }
@@ -307,11 +321,7 @@ void resize_render_targets()
 		int tx, ty;
 		target_size(i, &tx, &ty);
 		if(tex[i]->buffer.width == tx && tex[i]->buffer.height == ty) continue;
-		Buffer<unsigned int> black;
-		black.data = new unsigned int[(size_t)tx * ty]();
-		black.width = tx;
-		black.height = ty;
-		tex[i]->set_pixel_data(black);
+		fill_black(tex[i], tx, ty);
 		info("  %d - %dx%d", i, tx, ty);
 	}
 }

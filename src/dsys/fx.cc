@@ -190,6 +190,14 @@ void FxOverlay::apply_half_size_pass(const int *area)
 		bounded = grow_within(halved, 2, hw, hh, half_area);
 	}
 
+	// Targets 0 and 1 hold the frame in their lower-left corner; the taps
+	// stop at its last texel.
+	float tw = (float)tex->buffer.width, th = (float)tex->buffer.height;
+	Vector2 image_share(1.0f, 1.0f);
+	int rt = rt_index(tex);
+	if(rt == 0 || rt == 1) image_share = Vector2(w / tw, h / th);
+	half_shader->set_parameter("image_end", image_share - Vector2(0.5f / tw, 0.5f / th));
+
 	if(!half_draw) half_draw = new ReducedDraw;
 	Texture *picture;
 	if(half_draw->begin(0.5f)) {

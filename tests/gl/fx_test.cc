@@ -31,6 +31,7 @@
 #include "quelmar/render_state.h"
 #include "quelmar/scene.h"
 #include "script_args.h"
+#include "show_copy.h"
 
 namespace {
 
@@ -461,6 +462,47 @@ TEST_F(FxTest, TwoPassOverlayReadsItsHalfSizePassAndPutsTheFrameBack)
 	EXPECT_RGB(at(84, win_h - 1), yellow);
 
 	dsys::end_demo();
+}
+
+// Fills its frame with one dim blue.
+class DimPart : public dsys::Part {
+public:
+	DimPart() : Part("dim") {}
+
+protected:
+	void draw_part() override { ::clear(Color(0.0f, 0.0f, 0.4f, 1)); }
+};
+
+TEST_F(FxTest, TheShowsGlowOverlayIsEvenUpToTheFramesEdges)
+{
+	// The target is larger than the frame: the bloom's taps past the top
+	// and right edges must not bring in what the target holds beyond it.
+	cmd::destroy_effects();
+	DimPart dim;
+	CoverPart cover;
+	dsys::add_part(&dim);
+	dsys::add_part(&cover);
+	write_text("glow_ovl_p.glsl", read_text_file(std::string(SHOW_DIR) + "/sdr/glow_ovl_p.glsl"));
+	write_text("demoscript",
+			"0 SET_RTARGET dim t1\n"
+			"0 START_PART dim\n"
+			"0 START_PART z\n"
+			"0 FX overlay 0 10s t1 glow_ovl_p.glsl\n"
+			"10s END\n");
+	ASSERT_TRUE(dsys::start_demo());
+	ASSERT_TRUE(dsys::seek_demo(5000));
+	dsys::draw_frame(5000, true);
+
+	Rgb middle = pixel(win_w / 2, win_h / 2);
+	EXPECT_GT(middle.b, 128) << middle;
+	for(int i = 0; i < win_w; i += 7) {
+		EXPECT_RGB(pixel(i, 0), middle) << "top row, x " << i;
+	}
+	for(int i = 0; i < win_h; i += 7) {
+		EXPECT_RGB(pixel(win_w - 1, i), middle) << "right column, y " << i;
+	}
+	dsys::end_demo();
+	cmd::destroy_effects();
 }
 
 // Reports a small rectangle near the lower-left corner as all it drew,
