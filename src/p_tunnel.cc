@@ -45,6 +45,7 @@ ObjPlane *tplane;  // the one square, drawn forty times a frame
 // direction) and added onto the frame scaled up.
 const float draw_scale = 0.7071f;
 
+// The square whole, as the plane primitive makes it.
 ObjPlane *new_square()
 {
 	return new ObjPlane(Vector3(0.0f, 0.0f, -1.0f), Vector2(100.0f, 100.0f), 0);

@@ -13,9 +13,6 @@ uniform sampler2D tex;
 
 #ifdef HALF_SIZE_PASS
 
-// The bloom alone. Each pixel here stands for two by two on the screen and
-// sits on the corner between them, so that every tap, filtered, averages
-// what the smaller picture would otherwise skip.
 uniform vec2 image_end;  // the centre of the picture's last texel in tex
 
 // A tap kept on the picture: a render target is larger than the frame it
@@ -25,6 +22,9 @@ vec3 tap(vec2 at)
 	return texture2D(tex, min(at, image_end)).rgb;
 }
 
+// The bloom alone. Each pixel here stands for two by two on the screen and
+// sits on the corner between them, so that every tap, filtered, averages
+// what the smaller picture would otherwise skip.
 void main()
 {
 	vec2 uv = gl_TexCoord[0].st;
