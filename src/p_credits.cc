@@ -303,14 +303,11 @@ CreditsPart::CreditsPart()
 	: dsys::ScenePart("credits", (Scene*)0),
 	  tracks(this, {"glow", "designs"}, true)
 {
-	// The part clears the frame before drawing, so that the demo system
-	// leaves its own clear out.
-	set_clear(true);
 	// The loader has logged why the scene did not load.
 	Scene *designs = load_scene(scene_file);
 	if(!designs) fail("could not load the scene", scene_file);
 	set_scene(designs);
-	scene->set_auto_clear(false);
+	clear_frame_as_part();
 
 	scene->add_camera(new TargetCamera(Vector3(0.0f, 0.0f, -130.0f), Vector3(0.0f, 0.0f, 0.0f)));
 	scene->add_light(new PointLight(Vector3(-100.0f, 100.0f, -100.0f), Color(1.0f, 1.0f, 1.0f, 1.0f)));

@@ -93,11 +93,7 @@ GreetsPart::GreetsPart()
 {
 	// The base class has logged why the scene did not load.
 	if(!scene) fail("could not load the scene", scene_file);
-	// The part clears the frame itself, before drawing, rather than its
-	// scene: the demo system then leaves its own clear out when the part
-	// comes first, and a software renderer clears every pixel once.
-	scene->set_auto_clear(false);
-	set_clear(true);
+	clear_frame_as_part();
 
 	sky.clear();
 	make_skycube(scene);

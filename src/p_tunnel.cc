@@ -160,11 +160,7 @@ TunnelPart::TunnelPart()
 	  tracks(this, {"glow", "bend"}, true)
 {
 	set_scene(new Scene);
-	// The part clears the frame itself, before drawing, rather than its
-	// scene: the demo system then leaves its own clear out when the part
-	// comes first, and a software renderer clears every pixel once.
-	scene->set_auto_clear(false);
-	set_clear(true);
+	clear_frame_as_part();
 	scene->add_camera(new TargetCamera(Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 10.0f)));
 	scene->add_light(new PointLight(Vector3(-100.0f, 100.0f, -100.0f), Color(1.0f, 1.0f, 1.0f, 1.0f)));
 

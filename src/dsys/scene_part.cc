@@ -89,6 +89,12 @@ bool ScenePart::drawn_area(int *rect) const
 	return true;
 }
 
+void ScenePart::clear_frame_as_part()
+{
+	scene->set_auto_clear(false);
+	set_clear(true);
+}
+
 void ScenePart::advance(unsigned long t)
 {
 	if(!scene || scene->get_particle_sys_list()->empty()) return;

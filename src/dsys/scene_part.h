@@ -39,6 +39,10 @@ protected:
 
 	// Renders the scene at the local time; nothing without a scene.
 	virtual void draw_part();
+	// Makes the part, not its scene, clear the frame before drawing: the
+	// demo system then leaves its own clear out when the part comes first,
+	// and a software renderer clears every pixel once. Needs the scene.
+	void clear_frame_as_part();
 };
 
 }  // namespace dsys
