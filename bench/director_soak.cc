@@ -28,8 +28,8 @@
 
 #include "resident_memory.h"
 #include "common/log.h"
-#include "director.h"
-#include "director_notice.h"
+#include "director/director.h"
+#include "director/director_notice.h"
 #include "dsys/dsys.h"
 #include "quelmar/gfx_context.h"
 #include "quelmar/scene_loader.h"

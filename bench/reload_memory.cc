@@ -19,7 +19,7 @@
 #include "resident_memory.h"
 #include "common/log.h"
 #include "common/timer.h"
-#include "director.h"
+#include "director/director.h"
 #include "dsys/dsys.h"
 #include "dsys/part.h"
 #include "quelmar/gfx_context.h"

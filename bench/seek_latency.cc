@@ -17,7 +17,7 @@
 
 #include "common/log.h"
 #include "common/timer.h"
-#include "director.h"
+#include "director/director.h"
 #include "dsys/dsys.h"
 #include "quelmar/draw.h"
 #include "quelmar/gfx_context.h"

@@ -41,7 +41,7 @@
 #include "quelmar/gfx_context.h"
 #include "quelmar/scene_loader.h"
 #include "script_scan.h"
-#include "show_sync.h"
+#include "director/show_sync.h"
 #include "vendra.h"
 #include "xvfb.h"
 

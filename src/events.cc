@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "director.h"
+#include "director/director.h"
 #include "fxwt/fxwt.h"
 #include "quelmar/camera.h"
 #include "screenshot.h"

@@ -17,8 +17,8 @@
 #include "common/size_arg.h"
 #include "common/time_arg.h"
 #include "common/timer.h"
-#include "director.h"
-#include "director_notice.h"
+#include "director/director.h"
+#include "director/director_notice.h"
 #include "dsys/dsys.h"
 #include "dsys/fx.h"
 #include "events.h"
@@ -38,7 +38,7 @@
 #include "p_plat.h"
 #include "p_tunnel.h"
 #include "sdlvf.h"
-#include "show_sync.h"
+#include "director/show_sync.h"
 #include "sync/sync_protocol.h"
 
 DisplayChoice display_choice;

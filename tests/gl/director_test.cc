@@ -15,8 +15,8 @@
 
 #include "common/file_use.h"
 #include "common/log.h"
-#include "director.h"
-#include "director_notice.h"
+#include "director/director.h"
+#include "director/director_notice.h"
 #include "dsys/dsys.h"
 #include "dsys/fx.h"
 #include "dsys/part.h"

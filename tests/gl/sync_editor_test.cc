@@ -14,15 +14,15 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
-#include "director.h"
+#include "director/director.h"
 #include "dsys/dsys.h"
 #include "dsys/part.h"
 #include "fake_sync_editor.h"
 #include "frame_pixels.h"
 #include "gl_scratch.h"
-#include "part_tracks.h"
+#include "director/part_tracks.h"
 #include "quelmar/draw.h"
-#include "show_sync.h"
+#include "director/show_sync.h"
 #include "sync/sync_tracks.h"
 #include "show_copy.h"
 

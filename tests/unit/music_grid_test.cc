@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/time_arg.h"
-#include "music_grid.h"
+#include "director/music_grid.h"
 
 namespace {
 

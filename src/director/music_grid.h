@@ -1,8 +1,8 @@
 // The music's bars and sections, read from the cue file the music
 // generator writes beside the track, for the director's jumps and its
 // title line. Without a cue file a bar is 2 s and a section 10 s.
-#ifndef MUSIC_GRID_H_
-#define MUSIC_GRID_H_
+#ifndef DIRECTOR_MUSIC_GRID_H_
+#define DIRECTOR_MUSIC_GRID_H_
 
 #include <string>
 #include <vector>
@@ -40,4 +40,4 @@ void section_at(const MusicGrid &grid, unsigned long t, unsigned long end,
 // "bar.beat", both counted from 1.
 std::string bar_beat(const MusicGrid &grid, unsigned long t);
 
-#endif  // MUSIC_GRID_H_
+#endif  // DIRECTOR_MUSIC_GRID_H_

@@ -6,8 +6,8 @@
 // on disk are taken up at once, keeping the show's time. The window title
 // and the console line show the time, bar.beat, section, running parts and
 // frame rate.
-#ifndef DIRECTOR_H_
-#define DIRECTOR_H_
+#ifndef DIRECTOR_DIRECTOR_H_
+#define DIRECTOR_DIRECTOR_H_
 
 #include <set>
 #include <string>
@@ -61,4 +61,4 @@ void director_idle(double now_ms);
 // the script, shaders, images, curves, particle descriptions, scenes.
 void director_reload(const std::vector<std::string> &changed);
 
-#endif  // DIRECTOR_H_
+#endif  // DIRECTOR_DIRECTOR_H_

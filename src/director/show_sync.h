@@ -4,8 +4,8 @@
 // sync/*.track. In director mode a sync editor is connected to as well:
 // its keys show at once, its cursor moves the show, its pause pauses it,
 // and the show's own moves (playing, jumps, loops) move its cursor.
-#ifndef SHOW_SYNC_H_
-#define SHOW_SYNC_H_
+#ifndef DIRECTOR_SHOW_SYNC_H_
+#define DIRECTOR_SHOW_SYNC_H_
 
 #include <string>
 
@@ -32,4 +32,4 @@ bool sync_link_file_changed(const std::string &path);
 // Ends the link (the exit hook).
 void sync_link_stop();
 
-#endif  // SHOW_SYNC_H_
+#endif  // DIRECTOR_SHOW_SYNC_H_

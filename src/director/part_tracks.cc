@@ -1,4 +1,4 @@
-#include "part_tracks.h"
+#include "director/part_tracks.h"
 
 #include <string.h>
 

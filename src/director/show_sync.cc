@@ -1,4 +1,4 @@
-#include "show_sync.h"
+#include "director/show_sync.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -10,9 +10,9 @@
 
 #include "common/config_file.h"
 #include "common/log.h"
-#include "director.h"
+#include "director/director.h"
 #include "dsys/dsys.h"
-#include "music_grid.h"
+#include "director/music_grid.h"
 #include "sync/sync_client.h"
 #include "sync/sync_tracks.h"
 #include "sync/track_file.h"

@@ -3,8 +3,8 @@
 // up cleanly. Each file keeps its own; the latest one still standing is
 // shown. Text is drawn with FreeType from a DejaVu font; without one the
 // problems stay on the console alone.
-#ifndef DIRECTOR_NOTICE_H_
-#define DIRECTOR_NOTICE_H_
+#ifndef DIRECTOR_DIRECTOR_NOTICE_H_
+#define DIRECTOR_DIRECTOR_NOTICE_H_
 
 #include <string>
 
@@ -19,4 +19,4 @@ void notice_draw();
 // Frees the notice's picture (before the graphics context goes).
 void notice_release();
 
-#endif  // DIRECTOR_NOTICE_H_
+#endif  // DIRECTOR_DIRECTOR_NOTICE_H_

@@ -1,4 +1,4 @@
-#include "director.h"
+#include "director/director.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -10,14 +10,14 @@
 #include "common/dir_watch.h"
 #include "common/log.h"
 #include "common/time_arg.h"
-#include "director_notice.h"
+#include "director/director_notice.h"
 #include "dsys/dsys.h"
 #include "dsys/part.h"
 #include "events.h"
 #include "fxwt/fxwt.h"
 #include "gfx/curve_file.h"
 #include "gfx/curves.h"
-#include "music_grid.h"
+#include "director/music_grid.h"
 #include "quelmar/ply.h"
 #include "quelmar/psys_params.h"
 #include "quelmar/scene.h"
@@ -25,7 +25,7 @@
 #include "quelmar/shaders.h"
 #include "quelmar/texman.h"
 #include "sdlvf.h"
-#include "show_sync.h"
+#include "director/show_sync.h"
 
 namespace {
 

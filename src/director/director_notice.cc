@@ -1,4 +1,4 @@
-#include "director_notice.h"
+#include "director/director_notice.h"
 
 #include <math.h>
 #include <string.h>

@@ -1,4 +1,4 @@
-#include "music_grid.h"
+#include "director/music_grid.h"
 
 #include <math.h>
 #include <stdio.h>
