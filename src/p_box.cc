@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include "common/log.h"
+#include "director/show_tracks.h"
 #include "math/constants.h"
 #include "p_tunnel.h"
 #include "quelmar/camera.h"
@@ -167,7 +168,7 @@ float box_blob_angle(float s)
 
 BoxPart::BoxPart()
 	: dsys::ScenePart("box", scene_file),
-	  tracks(this, {"outline", "color.r", "color.g", "color.b"}, true)
+	  tracks(this, part_track_values("box"), true)
 {
 	if(!scene) missing("could not be loaded");
 	// Its vertex program places vertices as the fixed pipeline would, so
@@ -276,8 +277,12 @@ void BoxPart::draw_part()
 	gfx_prog->set_parameter("foo", pulse);
 	blobj->set_highlight_line_width(tracks.value("outline", box_outline_width(s)));
 	blobj->set_position(box_blob_position(s), LOCAL_PRS_TIME);
-	blobj->get_material_ptr()->diffuse_color = Color(tracks.value("color.r", blob_color.r),
-			tracks.value("color.g", blob_color.g), tracks.value("color.b", blob_color.b), blob_color.a);
+	Color color(tracks.value("color.r", blob_color.r), tracks.value("color.g", blob_color.g),
+			tracks.value("color.b", blob_color.b), blob_color.a);
+	blobj->get_material_ptr()->diffuse_color = color;
+	// The ramp holds the blob's own colour: a tracked one scales it.
+	gfx_prog->set_parameter("tint", Vector3(color.r / blob_color.r, color.g / blob_color.g,
+			color.b / blob_color.b));
 
 	dsys::end_phase("box.field");
 	tracks.begin_camera(dynamic_cast<TargetCamera*>(scene->get_active_camera()), time);

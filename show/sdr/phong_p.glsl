@@ -1,12 +1,14 @@
 // The metaball blob, cel-shaded: the lighting intensity (ambient, diffuse,
 // a tight highlight and a rim glow that swells with the pulse "foo") picks
-// a flat tone from the ramp on unit 0, which carries the colour itself.
+// a flat tone from the ramp on unit 0, which carries the colour itself;
+// "tint" scales it (1, 1, 1 leaves the ramp's own colour).
 // The blob's scene has no lights of its own: the key light is fixed in eye
 // space, above and to the side of the viewer.
 #version 110
 
 uniform sampler2D pal;  // the cel ramp: intensity 0 (left) to 1 (right)
 uniform float foo;      // the pulse, 0 to 1
+uniform vec3 tint;      // the colour asked for over the ramp's own, per channel
 
 varying vec3 eye_pos;
 varying vec3 normal;
@@ -29,5 +31,5 @@ void main()
 	float rim = pow(1.0 - facing, 3.0);
 
 	float s = gl_LightModel.ambient.r + 0.8 * ndl + spec + (0.15 + 0.35 * foo) * rim;
-	gl_FragColor = vec4(texture2D(pal, vec2(clamp(s, 0.0, 1.0), 0.5)).rgb, 1.0);
+	gl_FragColor = vec4(texture2D(pal, vec2(clamp(s, 0.0, 1.0), 0.5)).rgb * tint, 1.0);
 }

@@ -56,9 +56,26 @@ void init_sdr_man()
 
 namespace {
 
+// The first line of a compiler's message that names an error, else its
+// first line: what a show maker needs to see to find the fault.
+std::string first_error_line(const std::string &log)
+{
+	size_t start = 0, first_end = log.find('\n');
+	while(start < log.size()) {
+		size_t end = log.find('\n', start);
+		if(end == std::string::npos) end = log.size();
+		std::string line = log.substr(start, end - start);
+		if(line.find("error") != std::string::npos) return line;
+		start = end + 1;
+	}
+	return log.substr(0, first_end);
+}
+
 // Compiles the source and, when asked, registers the shader under name.
-// Returns the handle, or 0 after logging the compiler's message.
-unsigned int compile_shader(const char *code, int kind, const char *name, bool register_it)
+// Returns the handle, or 0 after logging the compiler's message (its
+// first error line also in *why, when given).
+unsigned int compile_shader(const char *code, int kind, const char *name, bool register_it,
+		std::string *why = 0)
 {
 	init_sdr_man();
 	const char *sname = name ? name : "(unnamed)";
@@ -94,6 +111,7 @@ unsigned int compile_shader(const char *code, int kind, const char *name, bool r
 	std::string log = driver_info_log(sdr);
 
 	if(!status) {
+		if(why) *why = log.empty() ? "it does not compile" : first_error_line(log);
 		if(log.empty()) {
 			error("%s compile failed", sname);
 		} else {
@@ -196,9 +214,10 @@ int reload_shader(const char *name, const char *path, const std::string &source)
 
 	GLint kind = 0;
 	glext::glGetObjectParameteriv(old_sdr, GL_OBJECT_SUBTYPE_ARB, &kind);
-	unsigned int new_sdr = compile_shader(source.c_str(), kind, name, false);
+	std::string why;
+	unsigned int new_sdr = compile_shader(source.c_str(), kind, name, false, &why);
 	if(!new_sdr) {
-		error("%s: the previous shader stays", path);
+		error("%s: %s; the previous shader stays", path, why.c_str());
 		return -1;
 	}
 

@@ -4,6 +4,7 @@
 // the previous version running on.
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <set>
@@ -182,6 +183,18 @@ TEST_F(ReloadTest, AShaderIsCompiledAgainAndABrokenOneLeavesThePreviousRunning)
 	EXPECT_EQ(reload_shader_file("fill.glsl"), -1);
 	EXPECT_TRUE(cap.contains("fill.glsl compile failed")) << cap.joined();
 	EXPECT_EQ(draw_with(&prog), 0x00ff00u);
+	// The notice in the window names the compiler's reason, not just the file.
+	mkdir("sdr", 0755);
+	write_text("sdr/fill.glsl", fill_shader("0.0, 0.0, 1.0, 1.0"));
+	GfxProg shown(0, get_shader("sdr/fill.glsl", SHADER_KIND_PIXEL));
+	write_text("sdr/fill.glsl", "void main() { gl_FragColor = oops; }\n");
+	director_reload({"sdr/fill.glsl"});
+	EXPECT_NE(notice_text().find("sdr/fill.glsl: "), std::string::npos) << notice_text();
+	EXPECT_NE(notice_text().find("oops"), std::string::npos) << notice_text();
+	EXPECT_NE(notice_text().find("the previous shader stays"), std::string::npos) << notice_text();
+	write_text("sdr/fill.glsl", fill_shader("0.0, 0.0, 1.0, 1.0"));
+	director_reload({"sdr/fill.glsl"});
+	EXPECT_EQ(notice_text(), "");
 
 	EXPECT_EQ(reload_shader_file("other.glsl"), 0) << "a file no program uses";
 
