@@ -7,9 +7,11 @@ pkg_check_modules(SDL REQUIRED IMPORTED_TARGET sdl)
 pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbisenc vorbis ogg)
 find_path(LIB3DS_INCLUDE_DIR lib3ds/file.h REQUIRED)
 find_library(LIB3DS_LIBRARY 3ds REQUIRED)
+# The sync editor's project files are XML.
+find_package(EXPAT REQUIRED)
 
 add_library(quelmar_deps INTERFACE)
 target_include_directories(quelmar_deps INTERFACE ${LIB3DS_INCLUDE_DIR})
 target_link_libraries(quelmar_deps INTERFACE
   PkgConfig::SDL OpenGL::GL PNG::PNG JPEG::JPEG PkgConfig::VORBIS
-  ${LIB3DS_LIBRARY} m)
+  ${LIB3DS_LIBRARY} EXPAT::EXPAT m)

@@ -28,7 +28,10 @@ rm -rf "$stage"
 mkdir -p "$top/lib"
 
 # The show directory, less the programs that live there in a build.
-tar -C "$build/show" --exclude=./vendra --exclude=./vendra-render -cf - . | tar -C "$top" -xf -
+# The sync tracks are a link to the sources: the files go in, not the
+# link, nor the exports kept from before.
+tar -C "$build/show" -h --exclude=./vendra --exclude=./vendra-render --exclude=./sync/previous \
+  --exclude="./sync.before-*" -cf - . | tar -C "$top" -xf -
 cp "$src/release/quelmar.conf" "$top/quelmar.conf"
 sed "s/@VERSION@/$version/g" "$src/release/README.txt" > "$top/README.txt"
 install -m 755 "$build/release/vendra" "$top/vendra"

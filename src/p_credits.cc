@@ -10,6 +10,7 @@
 #include <GL/gl.h>
 
 #include "common/log.h"
+#include "director/show_tracks.h"
 #include "dsys/dsys.h"
 #include "dsys/fx.h"
 #include "math/vmath.h"
@@ -301,7 +302,7 @@ float credits_text_time(float s)
 
 CreditsPart::CreditsPart()
 	: dsys::ScenePart("credits", (Scene*)0),
-	  tracks(this, {"glow", "designs"}, true)
+	  tracks(this, part_track_values("credits"), true)
 {
 	// The loader has logged why the scene did not load.
 	Scene *designs = load_scene(scene_file);

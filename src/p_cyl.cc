@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/log.h"
+#include "director/show_tracks.h"
 #include "math/vmath.h"
 #include "quelmar/camera.h"
 #include "quelmar/gfx_prog.h"
@@ -135,7 +136,7 @@ Vector3 cyl_deform(const Vector3 &o, float s)
 
 CylPart::CylPart()
 	: dsys::ScenePart("cyl", (Scene*)0),
-	  tracks(this, {"height", "spin"}, true)
+	  tracks(this, part_track_values("cyl"), true)
 {
 	// Its vertex program places vertices as the fixed pipeline would, so
 	// an effect reading its render target may skip what lies off its meshes.

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "director/show_tracks.h"
 #include "gfx/curve_file.h"
 #include "gfx/curves.h"
 #include "math/vmath.h"
@@ -156,7 +157,7 @@ float dcurve_extra_half_width(const BaseCamera *cam, float frame_aspect)
 
 DCurvePart::DCurvePart()
 	: dsys::ScenePart("dcurve", (Scene*)0),
-	  tracks(this, {"width", "color.r", "color.g", "color.b"}, true)
+	  tracks(this, part_track_values("dcurve"), true)
 {
 	set_scene(new Scene);
 	scene->add_camera(new TargetCamera(Vector3(0.0f, 0.0f, -1000.0f), Vector3(0.0f, 0.0f, 0.0f)));

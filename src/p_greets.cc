@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/log.h"
+#include "director/show_tracks.h"
 #include "quelmar/camera.h"
 #include "quelmar/gfx_prog.h"
 #include "quelmar/object.h"
@@ -89,7 +90,7 @@ unsigned long greets_scene_time(unsigned long local_msec)
 
 GreetsPart::GreetsPart()
 	: dsys::ScenePart("greets", scene_file),
-	  tracks(this, {"sky", "ambient"}, true)
+	  tracks(this, part_track_values("greets"), true)
 {
 	// The base class has logged why the scene did not load.
 	if(!scene) fail("could not load the scene", scene_file);

@@ -3,6 +3,7 @@
 #include <math.h>
 #include <stdlib.h>
 
+#include "director/show_tracks.h"
 #include "gfx/curve_file.h"
 #include "gfx/curves.h"
 #include "quelmar/camera.h"
@@ -63,7 +64,7 @@ Vector3 intro_wave(const Vector3 &p, float secs)
 
 IntroPart::IntroPart()
 	: dsys::ScenePart("intro", (Scene*)0),
-	  tracks(this, {"width", "color.r", "color.g", "color.b"}, true)
+	  tracks(this, part_track_values("intro"), true)
 {
 	set_scene(new Scene);
 	clear_frame_as_part();

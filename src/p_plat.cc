@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/log.h"
+#include "director/show_tracks.h"
 #include "quelmar/camera.h"
 #include "quelmar/controller.h"
 #include "quelmar/gfx_prog.h"
@@ -171,7 +172,7 @@ void add_spark_swing(XFormNode *node)
 
 PlatPart::PlatPart()
 	: dsys::ScenePart("plat", scene_file),
-	  tracks(this, {"sky", "ambient"}, true)
+	  tracks(this, part_track_values("plat"), true)
 {
 	if(!scene) missing("could not be loaded");
 

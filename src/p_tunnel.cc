@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "common/log.h"
+#include "director/show_tracks.h"
 #include "quelmar/camera.h"
 #include "quelmar/gfx_prog.h"
 #include "quelmar/light.h"
@@ -157,7 +158,7 @@ float tunnel_shader_time(float depth, float s)
 
 TunnelPart::TunnelPart()
 	: dsys::ScenePart("tunnel", (Scene*)0),
-	  tracks(this, {"glow", "bend"}, true)
+	  tracks(this, part_track_values("tunnel"), true)
 {
 	set_scene(new Scene);
 	clear_frame_as_part();

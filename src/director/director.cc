@@ -62,6 +62,20 @@ unsigned long last_playable_ms()
 	return end > 0 ? end - 1 : 0;
 }
 
+// What text editors write beside a file while saving it (swap files,
+// backups, lock files, vim's write test): never a file of the show.
+bool is_editor_scratch_file(const std::string &path)
+{
+	size_t slash = path.rfind('/');
+	std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+	if(name.empty() || name[0] == '.' || name[0] == '#' || name.back() == '~' || name == "4913") return true;
+	for(const char *suffix : {".swp", ".swx", ".swo", ".tmp", ".kate-swp", ".bak"}) {
+		size_t n = strlen(suffix);
+		if(name.size() >= n && name.compare(name.size() - n, n, suffix) == 0) return true;
+	}
+	return false;
+}
+
 bool starts_with(const std::string &s, const char *prefix)
 {
 	return s.compare(0, strlen(prefix), prefix) == 0;
@@ -322,6 +336,13 @@ void show_seek(unsigned long t, bool warm)
 		// The director stays inside the show.
 		t = std::min(t, last_playable_ms());
 		redraw = true;
+		if(looping && (t < loop_start || t >= loop_end)) {
+			// A jump out of the loop leaves it, rather than being undone by it.
+			info("director: left the loop of %s to %s for %s; l or Shift+l loops again",
+					time_text(loop_start).c_str(), time_text(loop_end).c_str(), time_text(t).c_str());
+			looping = false;
+			looping_section = false;
+		}
 	}
 	sdlvf_seek(t / 1000.0);  // nothing without music
 	if(!dsys::seek_demo(t)) return;
@@ -337,6 +358,12 @@ bool director_key(int key)
 	unsigned long t = dsys::get_demo_time();
 	switch(key) {
 	case SDLK_SPACE:
+		if(sync_link_holds_pause()) {
+			// The editor cannot be told: were the show to pause alone,
+			// the two would disagree from then on.
+			info("director: a sync editor is connected and plays and pauses the show; press Space there");
+			return true;
+		}
 		set_paused(!dsys::is_paused());
 		return true;
 	case SDLK_LEFT:
@@ -370,12 +397,23 @@ bool director_key(int key)
 		return true;
 	case 'r':
 		{
-			info("director: reloading everything");
 			std::vector<std::string> all;
 			walk_tree(setup.watch_dir, [&all](const std::string &rel, bool is_dir) {
 				if(!is_dir) all.push_back(rel);
 			});
+			// One line for the reload, not one for every file read: what
+			// goes wrong is still said, file by file.
+			int console = get_verbosity(), file = get_log_verbosity();
+			set_verbosity(std::min(console, 2));
+			set_log_verbosity(std::min(file, 2));
+			unsigned long problems = log_problem_count();
 			director_reload(all);
+			set_verbosity(console);
+			set_log_verbosity(file);
+			unsigned long failed = log_problem_count() - problems;
+			info("director: reloaded everything (%zu files, at %s)%s", all.size(),
+					time_text(dsys::get_demo_time()).c_str(),
+					failed ? "; the problems are above" : "");
 		}
 		return true;
 	default:
@@ -458,6 +496,7 @@ void director_reload(const std::vector<std::string> &changed)
 	std::set<size_t> refused;
 
 	for(const std::string &path : changed) {
+		if(is_editor_scratch_file(path)) continue;  // not the show's
 		unsigned long problems = log_problem_count();
 		if(path == dsys::get_demo_script()) {
 			script = true;

@@ -2,24 +2,17 @@
 
 #include <string.h>
 
+#include "director/show_tracks.h"
 #include "dsys/dsys.h"
 #include "dsys/part.h"
 #include "math/constants.h"
 #include "quelmar/camera.h"
 #include "sync/sync_tracks.h"
 
-namespace {
-
-const char *const camera_values[] = {
-	"cam.fov", "cam.x", "cam.y", "cam.z", "target.x", "target.y", "target.z", "cam.roll",
-};
-
-}  // namespace
-
 PartTracks::PartTracks(const dsys::Part *part, const std::vector<const char *> &values, bool camera)
 	: part_(part)
 {
-	if(camera) suffixes_.assign(std::begin(camera_values), std::end(camera_values));
+	if(camera) suffixes_.assign(camera_track_values().begin(), camera_track_values().end());
 	for(const char *v : values) suffixes_.push_back(v);
 	follow_name();
 }
@@ -61,7 +54,7 @@ bool PartTracks::any_set(const std::vector<const char *> &names)
 void PartTracks::begin_camera(TargetCamera *cam, unsigned long render_time)
 {
 	cam_ = 0;
-	if(!cam || !any_set(std::vector<const char *>(std::begin(camera_values), std::end(camera_values)))) {
+	if(!cam || !any_set(camera_track_values())) {
 		return;
 	}
 	cam_ = cam;

@@ -139,9 +139,12 @@ void SyncClient::on_greeted()
 	state_ = READY;
 	said_waiting_ = false;
 	last_row_ = -1;
+	said_refusal_.clear();
 	info("sync: connected to the editor at %s", where_.c_str());
-	// The editor's keys replace whatever the tracks held.
-	sync_forget_keys();
+	// The tracks keep their keys until the editor sends its own for them:
+	// an editor that has none for a track (or breaks off first) leaves the
+	// show's keys playing.
+	from_editor_.clear();
 	requested_ = 0;
 	for(size_t i = 0; i < sync_track_count(); i++) {
 		append_get_track(&out_, sync_track_at(i)->name());
@@ -206,11 +209,11 @@ bool SyncClient::handle_messages(std::string *why)
 		pos += used;
 		switch(msg.command) {
 		case SYNC_CMD_SET_KEY:
-			sync_track_at(msg.track)->set_key(SyncKey{msg.row, msg.value, msg.interpolation});
+			editor_track(msg.track)->set_key(SyncKey{msg.row, msg.value, msg.interpolation});
 			handler_->on_keys_changed();
 			break;
 		case SYNC_CMD_DELETE_KEY:
-			sync_track_at(msg.track)->delete_key(msg.row);
+			editor_track(msg.track)->delete_key(msg.row);
 			handler_->on_keys_changed();
 			break;
 		case SYNC_CMD_SET_ROW:
@@ -231,6 +234,18 @@ bool SyncClient::handle_messages(std::string *why)
 	return ok;
 }
 
+SyncTrack *SyncClient::editor_track(uint32_t index)
+{
+	SyncTrack *track = sync_track_at(index);
+	if(from_editor_.size() <= index) from_editor_.resize(index + 1, false);
+	if(!from_editor_[index]) {
+		// The first word of this editor on the track: its keys replace the show's.
+		track->clear();
+		from_editor_[index] = true;
+	}
+	return track;
+}
+
 void SyncClient::report_row(uint32_t row)
 {
 	if(state_ != READY || (int64_t)row == last_row_) return;
@@ -243,7 +258,13 @@ void SyncClient::drop(double now_ms, const char *what, const std::string &why)
 	bool was_connected = state_ == READY || state_ == GREETING;
 	disconnect(now_ms);
 	if(was_connected) {
-		warning("sync: the editor at %s %s (%s); waiting for it again", where_.c_str(), what, why.c_str());
+		// An editor that fails the same way at every attempt (a bad
+		// greeting, say) is reported once, until it fails otherwise.
+		std::string refusal = std::string(what) + " (" + why + ")";
+		if(refusal != said_refusal_) {
+			warning("sync: the editor at %s %s; waiting for it again", where_.c_str(), refusal.c_str());
+		}
+		said_refusal_ = refusal;
 		said_waiting_ = true;
 	} else if(!said_waiting_) {
 		info("sync: no editor at %s (%s); trying again every %d s", where_.c_str(), why.c_str(),

@@ -1,12 +1,15 @@
 // The show's side of a connection to a sync editor. Everything happens in
 // poll(), which never waits: the socket is non-blocking, a connect in
 // progress is looked at on the next turn, and with no editor listening a
-// new attempt is made every few seconds. On connecting, the show greets,
-// forgets its keys and asks for every track (sync_tracks.h), in order; a
-// track asked for later is requested at once. The editor's keys go into
-// the tracks as they arrive. An editor that closes, or sends what the
-// protocol does not allow, is dropped with one log line and waited for
-// again; the tracks keep the keys they had.
+// new attempt is made every few seconds. On connecting, the show greets
+// and asks for every track (sync_tracks.h), in order; a track asked for
+// later is requested at once. The editor's keys go into the tracks as they
+// arrive: the first key the editor sends for a track replaces the keys the
+// track had, and a track the editor sends nothing for keeps them. An
+// editor that closes, or sends what the protocol does not allow (a value
+// that is not a finite number among it), is dropped with one log line and
+// waited for again; the tracks keep the keys they had. An editor that
+// fails the same way at every attempt is reported once.
 #ifndef SYNC_SYNC_CLIENT_H_
 #define SYNC_SYNC_CLIENT_H_
 
@@ -14,6 +17,7 @@
 #include <sys/socket.h>
 
 #include <string>
+#include <vector>
 
 #include "sync/sync_protocol.h"
 
@@ -67,6 +71,9 @@ private:
 	bool receive(std::string *why);
 	bool handle_messages(std::string *why);
 	void drop(double now_ms, const char *what, const std::string &why);
+	// The track of the editor's message; its keys go when the editor first
+	// speaks of it on this connection.
+	class SyncTrack *editor_track(uint32_t index);
 	static void track_added(size_t index, class SyncTrack *track);
 
 	SyncClientHandler *handler_;
@@ -81,6 +88,8 @@ private:
 	std::string in_, out_;
 	size_t requested_ = 0;       // tracks asked for on this connection
 	int64_t last_row_ = -1;      // the last row either side named
+	std::vector<bool> from_editor_;  // by track: the editor has sent keys for it
+	std::string said_refusal_;   // the last way an editor failed, as logged
 };
 
 #endif  // SYNC_SYNC_CLIENT_H_

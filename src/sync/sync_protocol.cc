@@ -1,5 +1,6 @@
 #include "sync/sync_protocol.h"
 
+#include <math.h>
 #include <string.h>
 
 #include "sync/sync_track.h"
@@ -60,6 +61,10 @@ SyncParse parse_editor_message(const uint8_t *data, size_t len, size_t track_cou
 		if(msg->command == SYNC_CMD_SET_KEY) {
 			uint32_t bits = get_u32(p + 8);
 			memcpy(&msg->value, &bits, 4);
+			if(!isfinite(msg->value)) {
+				*why = "a key on track " + std::to_string(msg->track) + " whose value is not a finite number";
+				return SYNC_BROKEN;
+			}
 			msg->interpolation = p[12];
 			if(msg->interpolation >= sync_interpolation_count) {
 				*why = "unknown interpolation " + std::to_string(msg->interpolation);

@@ -54,11 +54,6 @@ SyncTrack *sync_track_at(size_t index)
 	return index < tracks().size() ? &tracks()[index] : 0;
 }
 
-void sync_forget_keys()
-{
-	for(SyncTrack &t : tracks()) t.clear();
-}
-
 void sync_set_track_observer(SyncTrackObserver obs)
 {
 	observer = obs;

@@ -23,8 +23,6 @@ SyncTrack *sync_find_track(const std::string &name);
 // in the order they are requested).
 size_t sync_track_count();
 SyncTrack *sync_track_at(size_t index);
-// Every track loses its keys (an editor is about to send its own).
-void sync_forget_keys();
 
 // Told of every new track, with its index; null for no one.
 typedef void (*SyncTrackObserver)(size_t index, SyncTrack *track);

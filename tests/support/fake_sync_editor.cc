@@ -57,7 +57,7 @@ FakeSyncEditor::~FakeSyncEditor()
 	if(listen_fd_ != -1) close(listen_fd_);
 }
 
-bool FakeSyncEditor::accept_show(const Pump &pump)
+bool FakeSyncEditor::accept_show(const Pump &pump, const std::string &answer)
 {
 	close_show();
 	for(long i = 0; i < max_turns && !readable(listen_fd_); i++) pump();
@@ -69,7 +69,7 @@ bool FakeSyncEditor::accept_show(const Pump &pump)
 	if(fd_ == -1 || !read_exact(pump, 19, &greeting)) return false;
 	log_ += "show -> editor: \"" + greeting + "\"\n";
 	if(greeting != "hello, synctracker!") return false;
-	send_bytes("hello, demo!", "\"hello, demo!\"");
+	send_bytes(answer, "\"" + answer + "\"");
 	return true;
 }
 
@@ -113,6 +113,23 @@ bool FakeSyncEditor::read_set_row(const Pump &pump, uint32_t *row)
 	*row = get_u32(msg, 1);
 	log_ += "show -> editor: SET_ROW " + std::to_string(*row) + "\n";
 	return true;
+}
+
+bool FakeSyncEditor::wait_for_close(const Pump &pump)
+{
+	for(long i = 0; fd_ != -1 && i < max_turns; i++) {
+		if(!readable(fd_)) {
+			pump();
+			continue;
+		}
+		char buf[256];
+		if(recv(fd_, buf, sizeof buf, 0) <= 0) {
+			log_ += "show closed the connection\n";
+			close_show();
+			return true;
+		}
+	}
+	return false;
 }
 
 bool FakeSyncEditor::has_pending(const Pump &pump)

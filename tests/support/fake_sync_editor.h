@@ -20,8 +20,9 @@ public:
 	~FakeSyncEditor();
 
 	int port() const { return port_; }
-	// Accepts the show's connection, reads its greeting and answers it.
-	bool accept_show(const Pump &pump);
+	// Accepts the show's connection, reads its greeting and answers it
+	// (with the editor's greeting, or what a broken editor says instead).
+	bool accept_show(const Pump &pump, const std::string &answer = "hello, demo!");
 	// Reads one GET_TRACK and gives its name.
 	bool read_get_track(const Pump &pump, std::string *name);
 	// Reads GET_TRACKs until none follows at once (after the pump has
@@ -29,6 +30,8 @@ public:
 	std::vector<std::string> read_track_list(const Pump &pump);
 	// Reads one SET_ROW.
 	bool read_set_row(const Pump &pump, uint32_t *row);
+	// Reads and drops whatever the show sends until it closes the connection.
+	bool wait_for_close(const Pump &pump);
 	// Whether the show has sent anything not yet read, after a turn.
 	bool has_pending(const Pump &pump);
 

@@ -214,7 +214,9 @@ TEST(SyncClient, GreetsAsksForEveryTrackAndFollowsTheEditor)
 	ASSERT_NE(editor.port(), 0);
 	SyncTrack *a = sync_track("client:a");
 	SyncTrack *b = sync_track("client:b");
-	a->set_key(SyncKey{0, 5.0f, SYNC_STEP});  // from a file: the editor's keys replace it
+	// From files: a track keeps its keys until the editor sends its own.
+	a->set_key(SyncKey{0, 5.0f, SYNC_STEP});
+	b->set_key(SyncKey{0, 9.0f, SYNC_STEP});
 
 	Recorder rec;
 	SyncClient client("127.0.0.1", editor.port(), &rec);
@@ -226,7 +228,8 @@ TEST(SyncClient, GreetsAsksForEveryTrackAndFollowsTheEditor)
 	// Every track, in the order first asked for: that order is their index.
 	ASSERT_EQ(names.size(), sync_track_count());
 	for(size_t i = 0; i < names.size(); i++) EXPECT_EQ(names[i], sync_track_at(i)->name());
-	EXPECT_FALSE(a->is_set());
+	EXPECT_EQ(a->value(0.0), 5.0f);
+	EXPECT_EQ(b->value(0.0), 9.0f);
 	size_t ib = 0;
 	while(ib < names.size() && names[ib] != "client:b") ib++;
 
@@ -257,8 +260,9 @@ TEST(SyncClient, GreetsAsksForEveryTrackAndFollowsTheEditor)
 
 	EXPECT_EQ(rec.events, (std::vector<std::string>{"seek 42", "pause", "play", "save", "seek 43"}));
 	EXPECT_FLOAT_EQ(b->value(20.0), 3.0f);  // linear from 1 at row 10 to 5 at row 30
+	EXPECT_EQ(b->value(0.0), 1.0f) << "the file's key went with the editor's first";
 	EXPECT_EQ(c->value(0.0), 7.0f);
-	EXPECT_FALSE(a->is_set());
+	EXPECT_EQ(a->value(0.0), 5.0f) << "the editor sent nothing for it";
 	EXPECT_GE(rec.keys_changed, 5);
 	printf("%s", editor.transcript().c_str());
 }
@@ -282,6 +286,8 @@ TEST(SyncClient, AnEditorThatBreaksOffIsLoggedOnceAndWaitedForAgain)
 		{"closing inside a key", std::string("\x00\x00\x00", 3), true, "closed the connection inside a message"},
 		{"closing between messages", "", true, "it closed the connection)"},
 		{"garbage", "\x63garbage", false, "sent what the protocol does not allow (unknown command 99)"},
+		{"a value that is no number", std::string("\x00\x00\x00\x00\x00\x00\x00\x00\x05\x7f\xc0\x00\x00\x00", 14),
+				false, "whose value is not a finite number"},
 	};
 	for(const Ending &e : endings) {
 		SCOPED_TRACE(e.what);
@@ -291,7 +297,9 @@ TEST(SyncClient, AnEditorThatBreaksOffIsLoggedOnceAndWaitedForAgain)
 		while(index < names.size() && names[index] != "gone:t") index++;
 		ASSERT_LT(index, names.size());
 		editor.set_key((uint32_t)index, 5, 2.0f, SYNC_STEP);
-		editor.send_raw(e.bytes);
+		std::string bytes = e.bytes;
+		if(bytes.size() == 14) bytes[4] = (char)index;  // the key on this track
+		editor.send_raw(bytes);
 		if(e.close) editor.close_show();
 
 		LogCapture log;
@@ -308,10 +316,26 @@ TEST(SyncClient, AnEditorThatBreaksOffIsLoggedOnceAndWaitedForAgain)
 		now += SyncClient::retry_ms;
 	}
 
-	// Back again: the keys are forgotten and every track asked for anew.
+	// Back again, an editor that sends junk before any key: every track
+	// is asked for anew, and the show plays on with the keys it had.
 	ASSERT_TRUE(editor.accept_show(pump));
 	EXPECT_FALSE(editor.read_track_list(pump).empty());
-	EXPECT_FALSE(t->is_set());
+	editor.send_raw("\x63");
+	for(long i = 0; i < 2000000 && client.connected(); i++) client.poll(now);
+	EXPECT_FALSE(client.connected());
+	EXPECT_EQ(t->value(5.0), 2.0f);
+	now += SyncClient::retry_ms;
+
+	// An editor that answers the greeting wrongly at every attempt is
+	// reported once, not every two seconds.
+	LogCapture log;
+	for(int attempt = 0; attempt < 3; attempt++) {
+		ASSERT_TRUE(editor.accept_show(pump, "hello, nobody"));
+		ASSERT_TRUE(editor.wait_for_close(pump));
+		now += SyncClient::retry_ms;
+	}
+	EXPECT_EQ(log.count("is not a sync editor"), 1) << log.joined();
+	EXPECT_EQ(t->value(5.0), 2.0f);
 }
 
 TEST(SyncClient, WithoutAnEditorTheShowIsToldOnceAndNothingWaits)

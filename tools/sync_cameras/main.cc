@@ -2,7 +2,9 @@
 // hung under the scenes' keyframed "Sphere01", and writes it as the parts'
 // target tracks: offsets from where the sphere starts, one candidate key a
 // row, linear, keeping only the keys that a straight line between their
-// neighbours would miss by more than a fiftieth of a unit.
+// neighbours would miss by more than a fiftieth of a unit. Then writes the
+// sync editor's project of the show from the track files it wrote, so the
+// project and the files agree.
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -11,11 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "director/show_project.h"
+#include "director/show_sync.h"
 #include "quelmar/camera.h"
 #include "quelmar/gfx_context.h"
 #include "quelmar/object.h"
 #include "quelmar/scene.h"
 #include "quelmar/scene_loader.h"
+#include "sync/rocket_project.h"
 #include "sync/sync_tracks.h"
 #include "sync/track_file.h"
 
@@ -109,10 +114,23 @@ int main(int argc, char **argv)
 		perror(argv[1]);
 		return 1;
 	}
+	const char *cues = "data/tunesmithy_music.cues";
+	set_show_row_grid(cues, (std::string(out_dir) + "/rows.conf").c_str());
 	if(!create_graphics_context(64, 48, false)) return 1;
 	set_scene_data_path("data/img");
 	bool ok = true;
 	for(const Flight &f : flights) ok = sample(f, out_base) && ok;
 	destroy_graphics_context();
-	return ok ? 0 : 1;
+	if(!ok) return 1;
+
+	RocketProject project;
+	std::string why, project_path = std::string(out_dir) + "/vendra.rocket";
+	if(!make_show_project(out_base, cues, &project, &why)) {
+		fprintf(stderr, "%s\n", why.c_str());
+		return 1;
+	}
+	if(!write_rocket_project(project_path, project)) return 1;
+	printf("%s: %zu tracks, %u rows, %zu bookmarks\n", project_path.c_str(), project.tracks.size(),
+			project.rows, project.bookmarks.size());
+	return 0;
 }

@@ -1,0 +1,26 @@
+// The sync tracks the show offers, by part: one list that the parts take
+// their tracks from and that the editor's project of the show is made
+// from, so the two never differ. Every part offers its camera's tracks
+// (part_tracks.h) before its own look values.
+#ifndef DIRECTOR_SHOW_TRACKS_H_
+#define DIRECTOR_SHOW_TRACKS_H_
+
+#include <string>
+#include <vector>
+
+struct PartTrackOffer {
+	const char *part;                  // the name the part is built under
+	std::vector<const char *> values;  // its own values, after the camera's
+};
+
+// The parts in the order the show builds them.
+const std::vector<PartTrackOffer> &part_track_offers();
+// The part's own values; none for a name that is not a part of the show.
+const std::vector<const char *> &part_track_values(const char *part);
+// The camera tracks every part offers, "cam.fov" first.
+const std::vector<const char *> &camera_track_values();
+// Every track of the show in the order it asks for them: "show:fade",
+// then part by part its camera and its own values, "PART:NAME".
+std::vector<std::string> show_track_names();
+
+#endif  // DIRECTOR_SHOW_TRACKS_H_
