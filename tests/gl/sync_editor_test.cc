@@ -20,6 +20,7 @@
 #include "fake_sync_editor.h"
 #include "frame_pixels.h"
 #include "gl_scratch.h"
+#include "log_capture.h"
 #include "director/part_tracks.h"
 #include "quelmar/draw.h"
 #include "director/show_sync.h"
@@ -126,6 +127,37 @@ TEST(SyncEditor, DrivesTheShowInDirectorMode)
 	const unsigned char fade_bytes[] = {1, 0, 0, 0, 3, 0, 0, 0, 0x00, 0x00, 0x00, 0x3f, 2};
 	EXPECT_EQ(read_text_file(fade_file), std::string((const char*)fade_bytes, sizeof fade_bytes));
 	EXPECT_EQ(read_text_file("sync/sync_white-3Acam.roll.track"), std::string(4, '\0'));  // no key
+
+	// A project opened in the editor puts its cursor on row 0 and pauses:
+	// the log names where the show went, and the pause the time it is at.
+	{
+		fake_now += 5000;
+		pump();
+		LogCapture log;
+		editor.set_row(0);
+		editor.pause(true);
+		ASSERT_TRUE(pump_until(pump, []() { return dsys::is_paused(); }));
+		EXPECT_EQ(dsys::get_demo_time(), 0u);
+		EXPECT_TRUE(log.contains("sync: the editor moved the show to 0:00.000 (row 0)")) << log.joined();
+		EXPECT_TRUE(log.contains("director: paused at 0:00.000")) << log.joined();
+		// A move alone is logged once the cursor rests.
+		log.clear();
+		editor.set_row(50);
+		ASSERT_TRUE(pump_until(pump, []() { return dsys::get_demo_time() == 3000; }));
+		EXPECT_EQ(log.count("moved the show"), 0) << log.joined();
+		fake_now += 1000;
+		pump();
+		EXPECT_EQ(log.count("sync: the editor moved the show to 0:03.000 (row 50)"), 1) << log.joined();
+
+		// Space in the show's window does not pause or play behind the
+		// editor's back: the two would disagree.
+		log.clear();
+		EXPECT_TRUE(director_key(SDLK_SPACE));
+		EXPECT_TRUE(dsys::is_paused());
+		EXPECT_TRUE(log.contains("press Space there")) << log.joined();
+		editor.pause(false);
+		ASSERT_TRUE(pump_until(pump, []() { return !dsys::is_paused(); }));
+	}
 
 	// The editor goes away: the show waits, and says so.
 	editor.close_show();
