@@ -5,7 +5,7 @@ MAKEFLAGS += --no-print-directory
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build show run video report test bench clean fuzz-build fuzz fuzz-smoke asan \
+.PHONY: all deps configure build show run video video-parallel report test bench clean fuzz-build fuzz fuzz-smoke asan \
 	release release-check
 
 all: build
@@ -33,6 +33,14 @@ run: show
 video: show
 	@$(BUILD_DIR)/show/vendra-render -s 1920x1080 -r 60 --bitrate 12M --preset veryfast \
 		-o $(abspath $(BUILD_DIR))/vendra.mp4
+
+# The same video made in segments, spread by GNU parallel over the
+# machines of SSHLOGIN (default: this one; "8/alice@box1,8/box2" adds two
+# more, see scripts/render_segments.sh) and joined without encoding again.
+SSHLOGIN ?= :
+video-parallel: show
+	@SSHLOGIN='$(SSHLOGIN)' bash scripts/render_segments.sh $(abspath $(BUILD_DIR))/vendra.mp4 \
+		-s 1920x1080 -r 60 --bitrate 12M --preset veryfast
 
 # The release archive, $(BUILD_DIR)/vendra-VERSION-linux-x86_64.tar.gz: the
 # program linked to run on any desktop Linux from Ubuntu 22.04 and Debian

@@ -33,16 +33,25 @@ bool Encoder::open(const EncoderSettings &s)
 	std::string out = "file:" + s.output;
 
 	std::vector<const char *> argv = {"ffmpeg", "-hide_banner", "-loglevel", "error",
-		"-nostdin", "-y",
-		"-f", "rawvideo", "-pix_fmt", "bgra", "-video_size", size, "-framerate", rate,
-		"-i", "pipe:0"};
+		"-nostdin", "-y"};
+	if(s.video) {
+		argv.insert(argv.end(), {"-f", "rawvideo", "-pix_fmt", "bgra", "-video_size", size,
+			"-framerate", rate, "-i", "pipe:0"});
+	}
 	if(!s.audio.empty()) {
 		argv.insert(argv.end(), {"-i", audio_in.c_str()});
 	}
-	// OpenGL reads the bottom row first; 4:2:0 chroma wants even sizes.
-	argv.insert(argv.end(), {"-vf", "vflip,pad=ceil(iw/2)*2:ceil(ih/2)*2",
-		"-c:v", "libx264", "-preset", s.preset.c_str(), "-pix_fmt", "yuv420p"});
-	if(s.video_bitrate > 0) {
+	if(!s.video) {
+		// The same sound as a video's, for a video joined from segments.
+		argv.insert(argv.end(), {"-c:a", "aac", "-b:a", "192k"});
+	} else {
+		// OpenGL reads the bottom row first; 4:2:0 chroma wants even sizes.
+		argv.insert(argv.end(), {"-vf", "vflip,pad=ceil(iw/2)*2:ceil(ih/2)*2",
+			"-c:v", "libx264", "-preset", s.preset.c_str(), "-pix_fmt", "yuv420p"});
+	}
+	if(!s.video) {
+		// Nothing more: no pictures.
+	} else if(s.video_bitrate > 0) {
 		// For sites and party players: an average bitrate, peaks held to
 		// twice it over two seconds, and a key frame every two seconds to
 		// seek to.
@@ -51,7 +60,7 @@ bool Encoder::open(const EncoderSettings &s)
 	} else {
 		argv.insert(argv.end(), {"-crf", crf});
 	}
-	if(!s.audio.empty()) {
+	if(s.video && !s.audio.empty()) {
 		// The music is cut to the length of the video; -shortest matters
 		// only for a render stopped early.
 		argv.insert(argv.end(), {"-c:a", "aac", "-b:a", "192k", "-shortest"});

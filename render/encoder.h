@@ -11,6 +11,7 @@
 #include <string>
 
 struct EncoderSettings {
+	bool video = true;    // false: the music alone, no frames are written
 	int width, height;    // frame size in pixels
 	int fps;              // frames per second
 	std::string audio;    // WAV file laid under the pictures, "" for none

@@ -395,6 +395,7 @@ int render_shots(RenderOptions &opt, Stepper &stepper)
 bool open_encoder(const RenderOptions &opt, long first, long end)
 {
 	EncoderSettings es;
+	es.video = !opt.music_only;
 	es.width = opt.width;
 	es.height = opt.height;
 	es.fps = opt.fps;
@@ -416,6 +417,8 @@ bool open_encoder(const RenderOptions &opt, long first, long end)
 		if(write_music_wav(music_fname, (double)first / opt.fps, (double)(end - first) / opt.fps,
 				wav_fname.c_str())) {
 			es.audio = wav_fname;
+		} else if(opt.music_only) {
+			return false;
 		} else {
 			fprintf(stderr, "vendra-render: the video will have no sound\n");
 		}
@@ -548,11 +551,22 @@ int main(int argc, char **argv)
 				st.end_msec / 1000.0);
 		return 1;
 	}
+	if(opt.print_range) {
+		printf("%ld %lu %ld\n", opt.from_msec, range_end, end - first);
+		return 0;
+	}
 	if(!opt.output.empty() && !can_write_into_dir_of(opt.output)) return 1;
 	if(!opt.report.empty() && !can_write_into_dir_of(opt.report)) return 1;
 	if(!opt.frames_dir.empty() && !make_dir(opt.frames_dir)) return 1;
 	if(!opt.shots.empty() && !make_dir(opt.shot_dir)) return 1;
 
+	if(opt.music_only) {
+		// Nothing is drawn: the music of exactly the frames of the range.
+		bool ok = open_encoder(opt, first, end) && encoder.close();
+		if(!wav_fname.empty()) unlink(wav_fname.c_str());
+		wav_fname.clear();
+		return ok ? 0 : 1;
+	}
 	if(opt.cpu_time) frame_timer = cpu_msec;
 	if(opt.phases) {
 		timing_phases = true;

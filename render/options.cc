@@ -39,6 +39,11 @@ const char *const usage_text =
 	"      --bitrate RATE    x264 at this average bitrate instead of a quality,\n"
 	"                        in bits per second with k or M (12M, 8000k)\n"
 	"  -m, --mute            a video without music\n"
+	"      --print-range     print the range's start and end show times in\n"
+	"                        milliseconds and its number of frames, and exit\n"
+	"      --music-only      only the music of the range, as AAC in the MP4 file\n"
+	"                        of --output, drawing nothing: the sound of a video\n"
+	"                        joined from segments rendered with --mute\n"
 	"  -q, --quiet           no progress line\n"
 	"  -v, --verbose         the engine's information messages on the console\n"
 	"      --on-display      draw on the current display instead of a private\n"
@@ -55,7 +60,7 @@ const char *const usage_text =
 enum {
 	OPT_FROM = 256, OPT_TO, OPT_SHOT, OPT_SHOT_DIR, OPT_FRAMES, OPT_NO_VIDEO, OPT_REPORT,
 	OPT_SHOW, OPT_SCRIPT, OPT_PRESET, OPT_CRF, OPT_BITRATE, OPT_ON_DISPLAY, OPT_CPU_TIME,
-	OPT_PHASES
+	OPT_PHASES, OPT_MUSIC_ONLY, OPT_PRINT_RANGE
 };
 
 const struct option long_options[] = {
@@ -77,6 +82,8 @@ const struct option long_options[] = {
 	{"crf", required_argument, 0, OPT_CRF},
 	{"bitrate", required_argument, 0, OPT_BITRATE},
 	{"mute", no_argument, 0, 'm'},
+	{"music-only", no_argument, 0, OPT_MUSIC_ONLY},
+	{"print-range", no_argument, 0, OPT_PRINT_RANGE},
 	{"quiet", no_argument, 0, 'q'},
 	{"verbose", no_argument, 0, 'v'},
 	{"on-display", no_argument, 0, OPT_ON_DISPLAY},
@@ -207,6 +214,12 @@ int parse_options(int argc, char **argv, RenderOptions *opt)
 		case 'm':
 			opt->music = false;
 			break;
+		case OPT_MUSIC_ONLY:
+			opt->music_only = true;
+			break;
+		case OPT_PRINT_RANGE:
+			opt->print_range = true;
+			break;
 		case 'q':
 			opt->progress = false;
 			break;
@@ -236,6 +249,11 @@ int parse_options(int argc, char **argv, RenderOptions *opt)
 	}
 	if(kinds == 0) {
 		opt->output = "vendra.mp4";
+	}
+	if(opt->music_only && (opt->output.empty() || !opt->music || !opt->report.empty())) {
+		fprintf(stderr, "vendra-render: --music-only writes the music into --output, and takes no "
+				"--mute, --shot, --frames, --no-video or --report\n");
+		return 2;
 	}
 	if(opt->phases && opt->report.empty()) {
 		fprintf(stderr, "vendra-render: --phases goes with --report PREFIX\n");

@@ -28,6 +28,8 @@ struct RenderOptions {
 	// (crf): what video sites and party screens ask for.
 	long video_bitrate = 0;
 	bool music = true;
+	bool music_only = false;           // the range's music alone, into output
+	bool print_range = false;          // print the range in msec and exit
 	bool progress = true;
 	bool verbose = false;
 	bool on_display = false;           // draw on $DISPLAY, not on a private server

@@ -408,4 +408,58 @@ TEST_F(RenderTest, ShortVideoHasPicturesAndMusicInStep)
 	EXPECT_LE(abs(best_lag), rate / 1000) << "the sound is off by " << best_lag * 1000.0 / rate << " ms";
 }
 
+// Mean luma of each frame of a 64x48 video.
+std::vector<double> frame_means(const std::string &video)
+{
+	std::string frames = decode_with_ffmpeg(video, {"-f", "rawvideo", "-pix_fmt", "gray"});
+	const size_t frame_bytes = 64 * 48;
+	std::vector<double> means;
+	for(size_t f = 0; f + frame_bytes <= frames.size(); f += frame_bytes) {
+		double sum = 0;
+		for(size_t i = 0; i < frame_bytes; i++) sum += (unsigned char)frames[f + i];
+		means.push_back(sum / frame_bytes);
+	}
+	return means;
+}
+
+// A video rendered as segments by two workers at once and joined has the
+// frames of a single run, at the same show times, and its sound.
+TEST_F(RenderTest, SegmentsRenderedApartJoinIntoTheSingleRun)
+{
+	std::string script = dir + "/flashes";
+	FILE *fp = fopen(script.c_str(), "w");
+	// Flashes on either side of segment boundaries (1.3 s apart from 44 s).
+	fputs("0 FX flash 44900 100\n0 FX flash 46550 100\n47s END\n", fp);
+	fclose(fp);
+	const std::vector<std::string> opts = {"--on-display", "--script", script, "-s", "64x48", "-r", "60",
+		"--from", "44", "--to", "47"};
+	std::vector<std::string> single_args = opts;
+	single_args.insert(single_args.end(), {"-o", dir + "/single.mp4"});
+	ASSERT_EQ(0, render(single_args, false)) << err;
+
+	std::vector<std::string> args = {"RENDER=" RENDER_EXE, "SSHLOGIN=2/:", "SEGMENT_SECONDS=1.3",
+		"bash", std::string(TEST_SOURCE_DIR) + "/../scripts/render_segments.sh", dir + "/joined.mp4"};
+	args.insert(args.end(), opts.begin(), opts.end());
+	std::string out, script_err;
+	ASSERT_EQ(0, run_program("/usr/bin/env", args, dir, &out, &script_err)) << out << script_err;
+	EXPECT_NE(out.find("in 3 segments"), std::string::npos) << out;
+
+	std::string probe[2];
+	for(int i = 0; i < 2; i++) {
+		std::string probe_err;
+		ASSERT_EQ(0, run_program(find_in_path("ffprobe"), {"-v", "error", "-count_frames", "-show_entries",
+			"stream=codec_type,duration,nb_read_frames", "-of", "compact=p=0:nk=1",
+			dir + (i ? "/joined.mp4" : "/single.mp4")}, dir, &probe[i], &probe_err)) << probe_err;
+	}
+	EXPECT_EQ(probe[0], probe[1]) << "single run:\n" << probe[0] << "joined:\n" << probe[1];
+	EXPECT_NE(probe[1].find("video|3.000000|180"), std::string::npos) << probe[1];
+
+	// Frame by frame the same picture: the flashes land on the same frames.
+	std::vector<double> a = frame_means(dir + "/single.mp4"), b = frame_means(dir + "/joined.mp4");
+	ASSERT_EQ(a.size(), 180u);
+	ASSERT_EQ(b.size(), a.size());
+	for(size_t f = 0; f < a.size(); f++) EXPECT_NEAR(a[f], b[f], 2.0) << "frame " << f;
+	EXPECT_GT(*std::max_element(b.begin(), b.end()), 100.0) << "the flashes are there";
+}
+
 }  // namespace

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Renders the show as a video in segments, spread over machines with GNU
+# parallel, and joins them:
+#
+#   scripts/render_segments.sh OUT.mp4 [VENDRA_RENDER_OPTION...]
+#
+# The options go to every segment's vendra-render (size, rate, quality,
+# --from/--to for a part of the show, --script...). Each segment is a time
+# range rendered without music; a frame is taken at the same show time as
+# in a single run, since vendra-render numbers frames from the show's
+# start. The music is encoded once for the whole range, and the segments
+# and the music are joined without encoding anything again (ffmpeg's
+# concat), so there is no seam in the picture and no gap in the sound.
+#
+# Settings, from the environment:
+#   RENDER           vendra-render (default: build/show/vendra-render)
+#   SSHLOGIN         GNU parallel's --sshlogin list (default ":", this
+#                    machine); for example "2/:,8/alice@box1,8/box2": two
+#                    jobs here, eight on each of box1 and box2. A remote
+#                    machine needs the project built at the same path
+#                    (make show) and ffmpeg and Xvfb (make deps); the
+#                    segments come back through parallel's --return.
+#   JOBS             jobs on each machine without a count (default: its cores)
+#   SEGMENT_SECONDS  length of a segment (default 12)
+#   SEGMENT_DIR      where segments are kept (default: OUT.segments, removed
+#                    after a good join)
+set -euo pipefail
+
+if [ $# -lt 1 ]; then
+  sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'
+  exit 1
+fi
+out="$1"
+shift
+src="$(cd "$(dirname "$0")/.." && pwd)"
+render="${RENDER:-$src/build/show/vendra-render}"
+sshlogin="${SSHLOGIN:-:}"
+segment_seconds="${SEGMENT_SECONDS:-12}"
+segdir="${SEGMENT_DIR:-$out.segments}"
+keep_segdir="${SEGMENT_DIR:+yes}"
+
+for tool in parallel ffmpeg ffprobe; do
+  command -v "$tool" >/dev/null || { echo "render_segments: $tool is missing (make deps)" >&2; exit 1; }
+done
+[ -x "$render" ] || { echo "render_segments: $render is not built (make show)" >&2; exit 1; }
+render="$(cd "$(dirname "$render")" && pwd)/$(basename "$render")"
+case "$out" in /*) ;; *) out="$PWD/$out" ;; esac
+case "$segdir" in /*) ;; *) segdir="$PWD/$segdir" ;; esac
+
+read -r from_ms end_ms frames < <("$render" "$@" --print-range)
+step_ms=$(awk -v s="$segment_seconds" 'BEGIN { printf "%d", s * 1000 }')
+[ "$step_ms" -gt 0 ] || { echo "render_segments: SEGMENT_SECONDS must be above 0" >&2; exit 1; }
+
+mkdir -p "$segdir"
+cd "$segdir"
+rm -f seg_*.mp4 segments.txt jobs.txt
+n=0
+for ((a = from_ms; a < end_ms; a += step_ms)); do
+  b=$((a + step_ms < end_ms ? a + step_ms : end_ms))
+  printf '%s %s %04d\n' "$a" "$b" "$n" >> jobs.txt
+  printf "file 'seg_%04d.mp4'\n" "$n" >> segments.txt
+  n=$((n + 1))
+done
+echo "render_segments: $frames frames from ${from_ms} ms to ${end_ms} ms in $n segments, on $sshlogin"
+
+# The options reach the remote shell as words: quote each.
+opts=""
+for o in "$@"; do opts+=" $(printf '%q' "$o")"; done
+jobs_opt=()
+[ -n "${JOBS:-}" ] && jobs_opt=(-j "$JOBS")
+start=$(date +%s.%N)
+# Segments made elsewhere come back here.
+return_opt=()
+[[ "$sshlogin" =~ [^0-9/:,] ]] && return_opt=(--return 'seg_{3}.mp4')
+parallel --colsep ' ' --sshlogin "$sshlogin" "${jobs_opt[@]}" "${return_opt[@]}" --halt now,fail=1 \
+  "$(printf '%q' "$render")$opts -q -m --from {1}ms --to {2}ms -o seg_{3}.mp4" :::: jobs.txt
+
+music=()
+if ! printf '%s\n' "$@" | grep -qx -e '-m' -e '--mute'; then
+  "$render" "$@" --music-only --from "${from_ms}ms" --to "${end_ms}ms" -o music.m4a
+  music=(-i music.m4a -map 0:v -map 1:a)
+fi
+ffmpeg -hide_banner -loglevel error -nostdin -y -f concat -safe 0 -i segments.txt "${music[@]}" \
+  -c copy -movflags +faststart "file:$out"
+end=$(date +%s.%N)
+
+got=$(ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets \
+  -of csv=p=0 "$out")
+if [ "$got" != "$frames" ]; then
+  echo "render_segments: $out has $got frames, not the range's $frames; the segments stay in $segdir" >&2
+  exit 1
+fi
+echo "render_segments: $out: $frames frames in $(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }') s"
+cd /
+[ -n "$keep_segdir" ] || rm -rf "$segdir"
