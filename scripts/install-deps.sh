@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config make
   libsdl1.2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libglx-mesa0
-  libpng-dev libjpeg-dev libvorbis-dev lib3ds-dev libexpat1-dev
+  libpng-dev libjpeg-dev libvorbis-dev lib3ds-dev libexpat1-dev libebur128-dev
   libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth ffmpeg parallel

@@ -1,95 +1,70 @@
 #include "loudness.h"
 
 #include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
 
-#include "filter.h"
+#include <ebur128.h>
 
 namespace {
 
-const double absolute_gate = -70.0;
-const double relative_gate = -10.0;
+const size_t chunk_frames = 4096;
 
-// The two stages of the K-weighting: a high shelf of about +4 dB above
-// 1.5 kHz (the head) and a high-pass near 38 Hz (the RLB curve), derived
-// from their analogue prototypes for any sample rate.
-void k_weighting(double rate, Biquad *shelf, Biquad *highpass)
+// A meter for the modes asked for; the process cannot go on without one.
+ebur128_state *new_meter(int mode)
 {
-	double f0 = 1681.974450955533, gain_db = 3.999843853973347, q = 0.7071752369554196;
-	double k = tan(M_PI * f0 / rate);
-	double vh = pow(10.0, gain_db / 20.0);
-	double vb = pow(vh, 0.4996667741545416);
-	double a0 = 1.0 + k / q + k * k;
-	*shelf = Biquad{(vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
-			2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0, 0.0, 0.0};
-
-	f0 = 38.13547087602444;
-	q = 0.5003270373238773;
-	k = tan(M_PI * f0 / rate);
-	a0 = 1.0 + k / q + k * k;
-	*highpass = Biquad{1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0, 0.0, 0.0};
+	ebur128_state *st = ebur128_init(2, sample_rate, mode);
+	if(!st) {
+		fprintf(stderr, "gen_music: libebur128 could not make a loudness meter\n");
+		exit(1);
+	}
+	return st;
 }
 
-// Sums of K-weighted squares over consecutive 100 ms pieces of one channel.
-void add_piece_energies(const std::vector<float> &x, size_t piece, std::vector<double> &energy)
+// Feeds frames [from, to) of the buffer, interleaved, in chunks.
+void feed(ebur128_state *st, const StereoBuffer &in, size_t from, size_t to)
 {
-	Biquad shelf, highpass;
-	k_weighting(sample_rate, &shelf, &highpass);
-	for(size_t p = 0; p < energy.size(); p++) {
-		double sum = 0.0;
-		for(size_t i = p * piece; i < (p + 1) * piece; i++) {
-			double y = highpass.tick(shelf.tick(x[i]));
-			sum += y * y;
+	float frames[2 * chunk_frames];
+	for(size_t at = from; at < to;) {
+		size_t n = to - at < chunk_frames ? to - at : chunk_frames;
+		for(size_t i = 0; i < n; i++) {
+			frames[2 * i] = in.l[at + i];
+			frames[2 * i + 1] = in.r[at + i];
 		}
-		energy[p] += sum;
+		ebur128_add_frames_float(st, frames, n);
+		at += n;
 	}
 }
 
 }  // namespace
 
-double power_to_lufs(double power)
+double integrated_loudness(const StereoBuffer &in)
 {
-	return -0.691 + 10.0 * log10(power > 1e-20 ? power : 1e-20);
+	ebur128_state *st = new_meter(EBUR128_MODE_I);
+	feed(st, in, 0, in.frames());
+	double lufs = -HUGE_VAL;
+	if(ebur128_loudness_global(st, &lufs) != EBUR128_SUCCESS || !isfinite(lufs)) lufs = -70.0;
+	ebur128_destroy(&st);
+	return lufs;
 }
 
-std::vector<double> block_powers(const StereoBuffer &in)
+std::vector<double> momentary_loudness(const StereoBuffer &in, size_t from, size_t to)
 {
-	size_t piece = (size_t)(block_hop_s * sample_rate);
-	size_t pieces = in.frames() / piece;
-	std::vector<double> energy(pieces, 0.0);
-	add_piece_energies(in.l, piece, energy);
-	add_piece_energies(in.r, piece, energy);
-
-	std::vector<double> powers;
-	for(size_t b = 0; b + 4 <= pieces; b++) {
-		double sum = energy[b] + energy[b + 1] + energy[b + 2] + energy[b + 3];
-		powers.push_back(sum / (4.0 * piece));
+	std::vector<double> blocks;
+	size_t hop = (size_t)(block_hop_s * sample_rate), block = 4 * hop;
+	if(to > in.frames()) to = in.frames();
+	ebur128_state *st = new_meter(EBUR128_MODE_M);
+	// The first block is whole once 400 ms are in; then one every 100 ms.
+	size_t at = from;
+	for(; at + hop <= to; at += hop) {
+		feed(st, in, at, at + hop);
+		if(at + hop - from < block) continue;
+		double lufs = -HUGE_VAL;
+		ebur128_loudness_momentary(st, &lufs);
+		blocks.push_back(isfinite(lufs) ? lufs : -HUGE_VAL);
 	}
-	return powers;
-}
-
-double integrated_loudness(const std::vector<double> &powers)
-{
-	double sum = 0.0;
-	size_t n = 0;
-	for(double p : powers) {
-		if(power_to_lufs(p) > absolute_gate) {
-			sum += p;
-			n++;
-		}
-	}
-	if(n == 0) return absolute_gate;
-	double gate = power_to_lufs(sum / n) + relative_gate;
-
-	sum = 0.0;
-	n = 0;
-	for(double p : powers) {
-		double l = power_to_lufs(p);
-		if(l > absolute_gate && l > gate) {
-			sum += p;
-			n++;
-		}
-	}
-	return n ? power_to_lufs(sum / n) : absolute_gate;
+	ebur128_destroy(&st);
+	return blocks;
 }
 
 float sample_peak(const StereoBuffer &in)
@@ -99,5 +74,18 @@ float sample_peak(const StereoBuffer &in)
 		peak = fmaxf(peak, fabsf(in.l[i]));
 		peak = fmaxf(peak, fabsf(in.r[i]));
 	}
+	return peak;
+}
+
+double true_peak(const StereoBuffer &in)
+{
+	ebur128_state *st = new_meter(EBUR128_MODE_TRUE_PEAK);
+	feed(st, in, 0, in.frames());
+	double peak = 0.0;
+	for(unsigned c = 0; c < 2; c++) {
+		double p = 0.0;
+		if(ebur128_true_peak(st, c, &p) == EBUR128_SUCCESS && p > peak) peak = p;
+	}
+	ebur128_destroy(&st);
 	return peak;
 }

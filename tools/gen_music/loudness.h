@@ -1,6 +1,5 @@
-// Loudness as EBU R128 measures it (ITU-R BS.1770): K-weighting, 400 ms
-// blocks every 100 ms, an absolute gate at -70 LUFS and a relative gate
-// 10 LU below the mean of the blocks that pass it.
+// Loudness as EBU R128 measures it (ITU-R BS.1770), through libebur128:
+// integrated loudness, momentary loudness (400 ms blocks) and true peak.
 #ifndef GEN_MUSIC_LOUDNESS_H_
 #define GEN_MUSIC_LOUDNESS_H_
 
@@ -12,19 +11,17 @@
 
 const double block_hop_s = 0.1;  // momentary blocks start every 100 ms
 
-// The K-weighted mean square of each 400 ms block (both channels summed),
-// one block every 100 ms; block k starts at k * 100 ms. Empty when the
-// signal is shorter than one block.
-std::vector<double> block_powers(const StereoBuffer &in);
+// Integrated loudness of the whole buffer in LUFS, gated; -70 or below
+// when it is silent.
+double integrated_loudness(const StereoBuffer &in);
 
-// Integrated loudness in LUFS over the given blocks, gated; -70 or below
-// when every block is gated away.
-double integrated_loudness(const std::vector<double> &powers);
-
-// Loudness in LUFS of a block's mean square.
-double power_to_lufs(double power);
+// The momentary loudness (LUFS) of each 400 ms block of frames [from, to),
+// one block every 100 ms from `from`.
+std::vector<double> momentary_loudness(const StereoBuffer &in, size_t from, size_t to);
 
 // The largest absolute sample value over both channels.
 float sample_peak(const StereoBuffer &in);
+// The true (inter-sample) peak over both channels, linear.
+double true_peak(const StereoBuffer &in);
 
 #endif  // GEN_MUSIC_LOUDNESS_H_

@@ -8,6 +8,7 @@
 // that the encoder actually produced. Both files are written under
 // temporary names and renamed when complete, so a failed run leaves no
 // half-written output for the build to mistake for a finished one.
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
@@ -40,24 +41,22 @@ StereoBuffer compose()
 	return mix_song(buses);
 }
 
-// Prints mean and loudest momentary loudness of each section.
+// Prints mean and loudest momentary loudness of each section (the mean
+// taken over the blocks' powers, as loudness adds up).
 void report_sections(const StereoBuffer &pcm)
 {
-	std::vector<double> powers = block_powers(pcm);
-	double hop = block_hop_s * sample_rate;
 	for(int s = 0; s < section_count; s++) {
 		size_t from = frame_at(sections[s].bar, 0);
 		size_t to = s + 1 < section_count ? frame_at(sections[s + 1].bar, 0) : pcm.frames();
-		double sum = 0.0, loudest = 0.0;
-		size_t n = 0;
-		for(size_t b = (size_t)(from / hop); b < powers.size() && (b + 4) * hop <= to; b++) {
-			sum += powers[b];
-			loudest = powers[b] > loudest ? powers[b] : loudest;
-			n++;
+		double sum = 0.0, loudest = -HUGE_VAL;
+		std::vector<double> blocks = momentary_loudness(pcm, from, to);
+		for(double lufs : blocks) {
+			sum += pow(10.0, (lufs + 0.691) / 10.0);
+			loudest = lufs > loudest ? lufs : loudest;
 		}
+		double mean = blocks.empty() || sum <= 0.0 ? -HUGE_VAL : -0.691 + 10.0 * log10(sum / blocks.size());
 		printf("  %-10s %7.3f s  bar %2d   momentary mean %6.1f LUFS, max %6.1f LUFS\n", sections[s].name,
-				(double)from / sample_rate, sections[s].bar, power_to_lufs(n ? sum / n : 0.0),
-				power_to_lufs(loudest));
+				(double)from / sample_rate, sections[s].bar, mean, loudest);
 	}
 }
 
@@ -116,8 +115,8 @@ int main(int argc, char **argv)
 			(double)decoded.frames() / sample_rate, sample_rate, tempo_bpm, song_key);
 	printf("  mastered: gain %+.2f dB in %d passes, limiter ceiling %.2f dBFS\n", res.gain_db, res.passes,
 			ceiling_db);
-	printf("  decoded: sample peak %.2f dBFS, integrated loudness %.2f LUFS\n", decoded_peak_db,
-			integrated_loudness(block_powers(decoded)));
+	printf("  decoded: sample peak %.2f dBFS, true peak %.2f dBTP, integrated loudness %.2f LUFS\n",
+			decoded_peak_db, gain_to_db(true_peak(decoded)), integrated_loudness(decoded));
 	report_sections(decoded);
 	printf("  CPU time %.1f s\n", (double)clock() / CLOCKS_PER_SEC);
 	return 0;

@@ -55,7 +55,7 @@ void limit_peaks(StereoBuffer &buf, float ceiling, double lookahead_s, double re
 MasterResult master_mix(const StereoBuffer &mix, StereoBuffer &out, double target_lufs, double ceiling_db)
 {
 	MasterResult res = {0.0, 0.0, 0.0, 0};
-	res.gain_db = target_lufs - integrated_loudness(block_powers(mix));
+	res.gain_db = target_lufs - integrated_loudness(mix);
 	float ceiling = (float)db_to_gain(ceiling_db);
 	for(int pass = 1;; pass++) {
 		out = mix;
@@ -65,7 +65,7 @@ MasterResult master_mix(const StereoBuffer &mix, StereoBuffer &out, double targe
 			out.r[i] *= g;
 		}
 		limit_peaks(out, ceiling, 0.005, 0.12);
-		res.loudness = integrated_loudness(block_powers(out));
+		res.loudness = integrated_loudness(out);
 		double miss = target_lufs - res.loudness;
 		res.passes = pass;
 		if(fabs(miss) < 0.05 || pass == 6) break;
