@@ -5,13 +5,12 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <algorithm>
 
 #include <expat.h>
 
-#include "common/log.h"
+#include "common/file_replace.h"
 
 namespace {
 
@@ -260,19 +259,5 @@ std::string format_rocket_project(const RocketProject &project)
 
 bool write_rocket_project(const std::string &path, const RocketProject &project)
 {
-	std::string text = format_rocket_project(project);
-	std::string tmp = path + ".new";
-	FILE *fp = fopen(tmp.c_str(), "wb");
-	if(!fp) {
-		error("%s: cannot be written: %s", tmp.c_str(), strerror(errno));
-		return false;
-	}
-	bool ok = fwrite(text.data(), 1, text.size(), fp) == text.size();
-	ok = fclose(fp) == 0 && ok;
-	if(!ok || rename(tmp.c_str(), path.c_str()) == -1) {
-		error("%s: cannot be written: %s", path.c_str(), strerror(errno));
-		unlink(tmp.c_str());
-		return false;
-	}
-	return true;
+	return replace_file(path, format_rocket_project(project));
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "common/file_replace.h"
 #include "common/log.h"
 #include "sync/sync_tracks.h"
 
@@ -169,20 +170,7 @@ bool write_track_file(const std::string &path, const std::vector<SyncKey> &keys)
 		memcpy(p + 4, &keys[i].value, 4);
 		p[8] = (char)keys[i].interpolation;
 	}
-	std::string tmp = path + ".new";
-	FILE *fp = fopen(tmp.c_str(), "wb");
-	if(!fp) {
-		error("%s: cannot be written: %s", tmp.c_str(), strerror(errno));
-		return false;
-	}
-	bool ok = fwrite(data.data(), 1, data.size(), fp) == data.size();
-	ok = fclose(fp) == 0 && ok;
-	if(!ok || rename(tmp.c_str(), path.c_str()) == -1) {
-		error("%s: cannot be written: %s", path.c_str(), strerror(errno));
-		unlink(tmp.c_str());
-		return false;
-	}
-	return true;
+	return replace_file(path, data);
 }
 
 bool load_track_file(const std::string &base, const std::string &path)
