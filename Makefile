@@ -6,7 +6,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps configure build show run video video-parallel report test bench clean fuzz-build fuzz fuzz-smoke asan \
-	release release-check
+	release release-check release-check-quick
 
 all: build
 
@@ -55,7 +55,12 @@ release: show
 	@bash scripts/make_release.sh $(BUILD_DIR)
 
 release-check: release
-	@bash scripts/release_check.sh $(RELEASE_ARCHIVE) $(BUILD_DIR)/show/vendra
+	@bash scripts/release_check.sh $(RELEASE_ARCHIVE) $(BUILD_DIR)
+
+# Only the checks that need no show played: the message without a display,
+# no text-mode driver, no exported symbol, a notice for every library.
+release-check-quick: release
+	@bash scripts/release_check.sh --quick $(RELEASE_ARCHIVE) $(BUILD_DIR)
 
 # Frame times per part at the video's size, at the shipped window size, at
 # today's wide screens (1920x1080) and at a size where drawing costs almost

@@ -15,5 +15,7 @@ int main(int argc, char **argv)
 		fprintf(stderr, "cannot enter the show's folder %s\n", dir.empty() ? "(unknown)" : dir.c_str());
 		return -1;
 	}
+	where_help = "Plays the show in the folder the program is in, from any current folder,\n"
+		"with its music.";
 	return vendra_main(argc, argv);
 }

@@ -134,8 +134,10 @@ void audio_callback(void *, Uint8 *stream, int len)
 	}
 }
 
-// Opens the device for the current logical stream and starts it.
-int open_device()
+// Opens the device for the current logical stream and starts it. A
+// machine without a sound device is no fault at the first opening: the
+// show plays on without sound, and one warning says so.
+int open_device(bool first)
 {
 	vorbis_info *vi = ov_info(&audio_vf, -1);
 	if(!vi) {
@@ -155,6 +157,10 @@ int open_device()
 	spec.userdata = 0;
 	// No obtained spec: SDL converts to whatever the hardware takes.
 	if(vi->channels > 255 || SDL_OpenAudio(&spec, 0) == -1) {
+		if(first && vi->channels <= 255) {
+			warning("no sound device (%s): the show plays without sound", SDL_GetError());
+			return SDLVF_DEVICE_ERROR;
+		}
 		error("music: %s (%ld Hz, %d channels): %s", audio_errors[SDLVF_DEVICE_ERROR],
 				vi->rate, vi->channels, SDL_GetError());
 		return SDLVF_DEVICE_ERROR;
@@ -211,9 +217,9 @@ int sdlvf_init(const char *fname)
 	reset_callback_state();
 	progress = Progress();
 
-	int res = open_device();
+	int res = open_device(true);
 	if(res != SDLVF_PLAYING) {
-		error("music: %s could not be played", fname);
+		if(res != SDLVF_DEVICE_ERROR) error("music: %s could not be played", fname);
 		sdlvf_done();
 	}
 	return res;
@@ -231,7 +237,7 @@ int sdlvf_check()
 	close_device();
 	audio_stopped = 0;
 	audio_reopen = 0;
-	reopen_error = open_device();
+	reopen_error = open_device(false);
 	return reopen_error;
 }
 

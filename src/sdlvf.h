@@ -24,7 +24,8 @@ enum {
 };
 
 // Opens the file and starts playback (closing any music already open).
-// Returns 0, or 2 to 5 after logging the cause and releasing what it opened.
+// Returns 0, or 2 to 5 after logging the cause and releasing what it opened;
+// no sound device (5) is logged as a warning, since the show plays on.
 int sdlvf_init(const char *fname);
 
 // Services the stream on the main thread; call it once per frame. Returns 0

@@ -48,6 +48,7 @@ long start_at_msec = 0;
 const char *cue_fname = "data/tunesmithy_music.cues";
 const char *music_fname = "data/tunesmithy_music.ogg";
 const char *title_str = "Torvaskel / QTRZ - Glimmerex 2007";
+const char *where_help = "Plays the show in the current directory, with its music.";
 
 namespace {
 
@@ -83,9 +84,10 @@ bool music_progress(dsys::AudioProgress *out)
 	return sdlvf_progress(out);
 }
 
+const char *const usage_text =
+	"usage: vendra [-m] [-d] [--sync HOST:PORT] [-t TIME] [-f | -w] [-s WxH]\n";
+// Follows the usage line and where_help.
 const char *const help_text =
-	"usage: vendra [-m] [-d] [--sync HOST:PORT] [-t TIME] [-f | -w] [-s WxH]\n"
-	"Plays the show from the current directory, with its music.\n"
 	"\n"
 	"  -m        toggles the music (a second -m turns it back on)\n"
 	"  -d        director mode: keys to move through the show, files taken up\n"
@@ -148,6 +150,8 @@ int vendra_main(int argc, char **argv)
 	for(int i = 1; i < argc; i++) {
 		const char *arg = argv[i];
 		if(strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
+			fputs(usage_text, stdout);
+			puts(where_help);
 			fputs(help_text, stdout);
 			return 0;
 		}
@@ -287,10 +291,11 @@ bool init()
 
 	bool music = false;
 	if(play_music) {
-		if(sdlvf_init(music_fname) != 0) {
-			error("could not open music: %s", music_fname);
-		} else {
+		int res = sdlvf_init(music_fname);
+		if(res == SDLVF_PLAYING) {
 			music = true;
+		} else if(res != SDLVF_DEVICE_ERROR) {
+			error("could not open music: %s", music_fname);
 		}
 	}
 	// The clock follows the music from its first sample; both start here.
@@ -336,7 +341,7 @@ void update_gfx()
 	if(director_active()) {
 		director_frame(monotonic_msec());
 	} else if(fps_frame_proc(&fps, timer_getmsec(&timer))) {
-		fprintf(stderr, "fps: %f\r", fps.fps);
+		console_status("fps: %f", fps.fps);
 	}
 }
 
@@ -357,5 +362,5 @@ void clean_up()
 	parts.clear();
 	notice_release();
 	destroy_graphics_context();
-	fputc('\n', stderr);
+	end_console_status();
 }

@@ -50,5 +50,8 @@ extern long start_at_msec;       // "-t TIME": where the show starts
 extern const char *music_fname;  // path of the music track
 extern const char *cue_fname;    // the music's cue file: bars, sections, tempo
 extern const char *title_str;    // window title
+// The line of --help that says where the show is read from; a front end
+// that finds its show elsewhere sets its own before vendra_main.
+extern const char *where_help;
 
 #endif  // VENDRA_H_

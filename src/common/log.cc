@@ -13,6 +13,11 @@ int verbosity = 3;
 int log_verbosity = 4;
 char err_buf[4096];
 
+bool status_open;  // a status line waits on the console for its end
+// The log name that could not be opened, warned about once: every message
+// tries the file again, and would warn again. Cleared once it opens.
+char unopenable_name[4096];
+
 LogObserver observer;
 void *observer_data;
 unsigned long problem_count;  // warnings and errors so far
@@ -25,13 +30,18 @@ void write_log_file(const char *msg)
 	LogFileOpen log = open_log_file(false);
 	if(log.refused) report_log_move(log);
 	if(log.fd == -1) {
+		const char *name = get_log_filename();
+		if(strcmp(name, unopenable_name) == 0) return;
+		strncpy(unopenable_name, name, sizeof unopenable_name - 1);
 		// Keep the warning about the file itself away from the file.
 		int saved = log_verbosity;
 		log_verbosity = 0;
-		warning("could not open %s for writing: %s", get_log_filename(), log_open_reason(log));
+		warning("could not open %s for writing: %s; the log goes to the console only", name,
+				log_open_reason(log));
 		log_verbosity = saved;
 		return;
 	}
+	unopenable_name[0] = 0;
 	// One write per line, so that lines of programs sharing a log never mix.
 	char line[sizeof err_buf + 1];
 	size_t len = strlen(msg);
@@ -55,6 +65,7 @@ void log_message(Level level, const char *prefix, const char *fmt, va_list ap)
 	vsnprintf(buf + 3, sizeof err_buf - 3, fmt, ap);
 
 	if(verbosity >= level) {
+		end_console_status();
 		FILE *out = level == LEVEL_INFO ? stdout : stderr;
 		fputs(buf, out);
 		fputc('\n', out);
@@ -99,6 +110,26 @@ void error(const char *fmt, ...)
 	va_start(ap, fmt);
 	log_message(LEVEL_ERROR, "E: ", fmt, ap);
 	va_end(ap);
+}
+
+void console_status(const char *fmt, ...)
+{
+	va_list ap;
+	va_start(ap, fmt);
+	vfprintf(stderr, fmt, ap);
+	va_end(ap);
+	fputc('\r', stderr);
+	fflush(stderr);
+	status_open = true;
+}
+
+void end_console_status()
+{
+	if(status_open) {
+		fputc('\n', stderr);
+		fflush(stderr);
+		status_open = false;
+	}
 }
 
 void set_verbosity(int value) { verbosity = value; }

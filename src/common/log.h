@@ -20,6 +20,14 @@ void set_log_verbosity(int value);  // log-file threshold, 4 at start
 int get_verbosity();
 int get_log_verbosity();
 
+// A status line on the console (the frame rate): written to stderr with a
+// carriage return instead of its end, so that the next one writes over it.
+// The next message that reaches the console ends it first, so that the two
+// never run into each other on one line.
+void console_status(const char *fmt, ...) QUELMAR_PRINTF(1, 2);
+// Ends the status line when one is open; nothing otherwise.
+void end_console_status();
+
 // Copies at most 255 characters; an empty name restores the default.
 void set_log_filename(const char *fname);
 // The log file name: the one set, else $QUELMAR_LOG, else

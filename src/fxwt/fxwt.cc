@@ -8,6 +8,7 @@
 
 #include "common/log.h"
 #include "fxwt/video_mode.h"
+#include "fxwt/x_display.h"
 #include "quelmar/gfx_context.h"
 
 namespace fxwt {
@@ -107,8 +108,17 @@ bool init_graphics(GraphicsInitParameters *gparams)
 {
 	const char *fn = "init_graphics";
 
+	// Said in one line, before SDL falls back to a driver without X.
+	std::string no_display;
+	if(!x_display_hold(&no_display)) {
+		error("%s", no_display.c_str());
+		return false;
+	}
 	info("Initializing SDL");
-	if(SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) == -1) {
+	bool sdl_up = SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) != -1;
+	// SDL has a connection of its own to the display by now.
+	x_display_release();
+	if(!sdl_up) {
 		error("%s: Could not initialize SDL library.", fn);
 		error("%s: SDL: %s", fn, SDL_GetError());
 		return false;

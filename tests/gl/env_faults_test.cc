@@ -32,6 +32,7 @@
 #include <X11/Xutil.h>
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -214,8 +215,10 @@ TEST_F(EnvFaults, WithoutAnAudioDeviceTheShowPlaysSilently)
 	EXPECT_EQ(vendra.wait(), 0) << vendra.stderr_text();
 	EXPECT_THAT(vendra.stdout_text(), HasSubstr("I: end\n"));
 	std::string log = read_text_file(log_fname);
-	EXPECT_THAT(log, HasSubstr("E: music: unable to open the audio device"));
-	EXPECT_THAT(log, HasSubstr(std::string("E: could not open music: ") + music_fname));
+	// One warning, and no error: nothing went wrong that the viewer can mend.
+	EXPECT_THAT(log, HasSubstr("W: no sound device ("));
+	EXPECT_THAT(log, HasSubstr("): the show plays without sound\n"));
+	EXPECT_THAT(log, Not(HasSubstr("E: ")));
 }
 
 TEST_F(EnvFaults, SigtermDuringTheShowShutsItDownWithOne)

@@ -82,6 +82,45 @@ TEST(Log, UnwritableLogFileWarnsOnConsoleOnly)
 	set_log_filename("");
 }
 
+// Every message tries the log file again; the warning that it cannot be
+// opened is said once, and again only after the file has worked.
+TEST(Log, AnUnopenableLogFileIsWarnedAboutOnce)
+{
+	LogCapture cap;
+	const char *warned = "W: could not open /nonexistent-dir/once.log for writing";
+	set_log_filename("/nonexistent-dir/once.log");
+	for(int i = 0; i < 5; i++) info("line %d", i);
+	error("and an error");
+	EXPECT_EQ(cap.count(warned), 1) << cap.joined();
+	EXPECT_EQ(cap.count("I: line"), 5);
+
+	std::string fname = std::string(TEST_BINARY_DIR) + "/log_test_once.log";
+	set_log_filename(fname.c_str());
+	info("the log works again");
+	set_log_filename("/nonexistent-dir/once.log");
+	info("and fails again");
+	info("and still fails");
+	EXPECT_EQ(cap.count(warned), 2) << cap.joined();
+	set_log_filename("");
+}
+
+// The frame rate's status line stays open for the next one to write over;
+// a message to the console ends it first, whichever stream it goes to.
+TEST(Log, AMessageEndsTheStatusLineFirst)
+{
+	LogCapture cap;
+	testing::internal::CaptureStderr();
+	console_status("fps: %.1f", 59.5);
+	console_status("fps: %.1f", 60.0);
+	info("end");
+	warning("careful");
+	console_status("fps: %.1f", 61.0);
+	end_console_status();
+	end_console_status();
+	EXPECT_EQ(testing::internal::GetCapturedStderr(),
+			"fps: 59.5\rfps: 60.0\r\nW: careful\nfps: 61.0\r\n");
+}
+
 // Sets an environment variable (null: unsets it) for the object's life.
 class EnvVar {
 public:
