@@ -176,7 +176,7 @@ void update_title(double now_ms)
 			dsys::is_paused() ? "  [paused]" : "", looping ? "  [loop]" : mark >= 0 ? "  [mark]" : "",
 			*sync_link_status() ? "  " : "", sync_link_status());
 	fxwt::set_window_title(title);
-	fprintf(stderr, "%s\033[K\r", title);
+	console_status("%s\033[K", title);
 	last_title_ms = now_ms;
 }
 
