@@ -355,7 +355,7 @@ void clean_up()
 		delete part;
 	}
 	parts.clear();
-	notice_release();
+	director_release();
 	destroy_graphics_context();
 	fputc('\n', stderr);
 }
