@@ -290,6 +290,7 @@ bool timeline_button(int bn, bool pressed, int x, int y)
 	}
 	if(!over_timeline(y)) return false;
 	director_request_frame();
+	fit_view();
 	if(bn == 4 || bn == 5) {
 		// The wheel sends a press and a release for every step.
 		if(pressed) {
@@ -305,7 +306,7 @@ bool timeline_button(int bn, bool pressed, int x, int y)
 	TimelineLayout lay = layout();
 	int line = 0;
 	std::string what;
-	double t;
+	double t = 0;
 	if(abs(x - view.column_of(dsys::get_demo_time())) > grab_px &&
 			grab_end(lane_at(lay, y), x, &line, &what, &t)) {
 		if(line == 0) {
