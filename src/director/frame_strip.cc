@@ -19,6 +19,7 @@ namespace {
 
 const double history_ms = 5000;   // the graph's span
 const double graph_top_ms = 50;   // the frame time at the graph's top
+const double min_shown_ms = 0.05; // phases below this are left out of the list
 
 bool shown;
 std::deque<std::pair<double, double>> frames;  // when drawn, how long since the one before
@@ -26,6 +27,7 @@ double last_frame_ms = -1;
 
 typedef std::vector<std::pair<std::string, double>> Phases;
 Phases phases, last_phases;  // this frame's so far; the last whole frame's
+double last_total;           // the last whole frame's drawing
 double phase_mark;
 
 PixelCanvas canvas;
@@ -68,14 +70,12 @@ void paint(int w, int h, int px)
 	}
 	// This frame, phase by phase.
 	int x = graph_w + 8, y = 2;
-	double total = 0;
-	for(const auto &p : last_phases) total += p.second;
+	double total = last_total;
 	canvas.text(x, y, px, "this frame: " + ms_text(total), 0xd0d0d0);
 	for(const auto &p : last_phases) {
 		y += px + 2;
 		if(y + px > h) break;
-		int end = canvas.text(x, y, px, p.first, 0xffffff);
-		(void)end;
+		canvas.text(x, y, px, p.first, 0xffffff);
 		std::string t = ms_text(p.second);
 		canvas.text(w - canvas.text_width(px, t) - 4, y, px, t, 0xffe0a0);
 	}
@@ -109,7 +109,21 @@ void frame_strip_frame_drawn(double frame_ms)
 	if(last_frame_ms >= 0) frames.push_back({frame_ms, frame_ms - last_frame_ms});
 	last_frame_ms = frame_ms;
 	while(!frames.empty() && frames.front().first < frame_ms - history_ms) frames.pop_front();
-	if(shown && !phases.empty()) last_phases = phases;
+	if(!shown || phases.empty()) return;
+	last_total = 0;
+	for(const auto &p : phases) last_total += p.second;
+	// One row a name (the script's flashes are many), in drawing order;
+	// effects that did not draw this frame cost nothing and are left out.
+	last_phases.clear();
+	for(const auto &p : phases) {
+		auto same = std::find_if(last_phases.begin(), last_phases.end(),
+				[&p](const std::pair<std::string, double> &q) { return q.first == p.first; });
+		if(same == last_phases.end()) last_phases.push_back(p);
+		else same->second += p.second;
+	}
+	last_phases.erase(std::remove_if(last_phases.begin(), last_phases.end(),
+			[](const std::pair<std::string, double> &p) { return p.second < min_shown_ms; }),
+			last_phases.end());
 }
 
 void frame_strip_draw()

@@ -150,7 +150,9 @@ void commit_drag(double t)
 		return;
 	}
 	if(!move_line_time(text, drag_line, lround(t), &moved, &why)) {
-		refuse(drag_what + " not moved: " + why);
+		// The reason names the line itself when it can.
+		bool named = why.compare(0, drag_what.size(), drag_what) == 0;
+		refuse(named ? why + "; not moved" : drag_what + " not moved: " + why);
 		return;
 	}
 	if(moved == text) return;  // dropped where it was
@@ -359,6 +361,7 @@ void timeline_frame_drawn()
 	// The waveform waits until the first frame is out.
 	if(!first_frame_seen && !music_file.empty()) waveform_start(music_file.c_str());
 	first_frame_seen = true;
+	waveform_report();
 }
 
 void timeline_draw()
@@ -395,14 +398,15 @@ void timeline_draw()
 		draw_canvas_texture(drag_label, x + 4, lay.top + lay.height - lay.text_px - 6);
 	}
 
-	// The playhead, with its time and bar.beat at the top.
+	// The playhead, with its time and bar.beat on a tag just above the
+	// timeline, clear of the section names.
 	unsigned long now = dsys::get_demo_time();
 	int x = view.column_of(now);
-	draw_window_rect(x - 1, lay.top, x + 1, lay.top + lay.height, 0xffff4040u);
+	draw_window_rect(x - 1, lay.top - label_canvas.height, x + 1, lay.top + lay.height, 0xffff4040u);
 	paint_label(&label_canvas, &label, &label_text,
 			time_text(now) + "  " + bar_beat(director_grid(), now), lay.text_px, 0xe0a02020u);
 	int lx = x + 3 + label_canvas.width > gp->x ? x - 3 - label_canvas.width : x + 3;
-	draw_canvas_texture(label, lx, lay.top);
+	draw_canvas_texture(label, lx, lay.top - label_canvas.height);
 }
 
 void timeline_release()

@@ -13,21 +13,27 @@
 #include <vorbis/vorbisfile.h>
 
 #include "common/log.h"
+#include "common/timer.h"
 
 namespace {
 
 std::thread *reader;
 std::atomic<bool> stop_reading;
-std::atomic<bool> done;
+std::atomic<bool> done;    // result is whole
+std::atomic<bool> failed;  // the file could not be read
+bool reported;
+double read_ms;
+std::string music;
 Waveform result;  // written by the reader only until done
 
 void read_peaks(std::string path)
 {
 	// Below the drawing, which wants both cores while the show starts.
 	setpriority(PRIO_PROCESS, (id_t)syscall(SYS_gettid), 10);
+	double started = monotonic_msec();
 	OggVorbis_File vf;
 	if(ov_fopen(path.c_str(), &vf) != 0) {
-		warning("%s: cannot be read; the timeline shows no waveform", path.c_str());
+		failed = true;  // told from the main thread: the log is not for threads
 		return;
 	}
 	vorbis_info *vi = ov_info(&vf, -1);
@@ -54,7 +60,9 @@ void read_peaks(std::string path)
 	}
 	if(frames > 0) result.peaks.push_back(peak / 32768.0f);
 	ov_clear(&vf);
-	if(!stop_reading) done = true;
+	if(stop_reading) return;
+	read_ms = monotonic_msec() - started;
+	done = true;
 }
 
 }  // namespace
@@ -71,13 +79,22 @@ float Waveform::peak_between(double t0, double t1) const
 void waveform_start(const char *music_file)
 {
 	if(reader || !music_file) return;
-	reader = new std::thread(read_peaks, std::string(music_file));
+	music = music_file;
+	reader = new std::thread(read_peaks, music);
 	atexit(waveform_stop);
 }
 
 const Waveform *waveform_ready()
 {
 	return done ? &result : 0;
+}
+
+void waveform_report()
+{
+	if(reported || !(done || failed)) return;
+	reported = true;
+	if(done) info("%s: waveform read in %.0f ms", music.c_str(), read_ms);
+	else warning("%s: cannot be read; the timeline shows no waveform", music.c_str());
 }
 
 void waveform_stop()

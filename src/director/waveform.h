@@ -20,6 +20,9 @@ void waveform_start(const char *music_file);
 // The envelope once it is read; null while it is read, and for good when
 // the file cannot be read (logged once, naming it).
 const Waveform *waveform_ready();
+// Logs, once, how long the reading took or that the file cannot be read;
+// nothing while it is read. Main thread only, as the log is.
+void waveform_report();
 // Stops the reading and waits for its thread (at exit).
 void waveform_stop();
 

@@ -217,8 +217,8 @@ TEST_F(TimelineTest, DraggingAPartsEndRewritesThatLineOnlyAndUndoRestoresIt)
 		int to;
 		const char *why;
 	} refused[] = {
-		{0, "END_PART alpha not moved: END_PART alpha would come at or before its START_PART"},
-		{250, "END_PART alpha not moved: END_PART alpha would come after line 4"},
+		{0, "timeline: END_PART alpha would come at or before its START_PART, line 2"},
+		{250, "timeline: END_PART alpha would come after line 4 (START_PART beta at 0:06.000)"},
 	};
 	for(const auto &r : refused) {
 		cap.clear();
