@@ -4,8 +4,10 @@
 // timeline over it (shown) or nothing (hidden), alternating, with the
 // playhead moving a frame's time on each turn so its label is painted
 // again as it is while the show plays. Prints the medians and the
-// difference, then the cost of painting the timeline's still picture
-// again (as after a zoom or a reload of the script).
+// difference; then the same with the playhead still, one plain
+// translucent rectangle over the timeline's rows for scale, and the cost
+// of painting the timeline's still picture again (as after a zoom or a
+// reload of the script).
 //
 //     cd build/show && ../bench/timeline_cost [WxH]
 //
@@ -24,6 +26,7 @@
 #include "common/log.h"
 #include "common/timer.h"
 #include "director/director.h"
+#include "director/pixel_canvas.h"
 #include "director/timeline.h"
 #include "director/waveform.h"
 #include "dsys/dsys.h"
@@ -101,6 +104,32 @@ int main(int argc, char **argv)
 	}
 	printf("timeline at %dx%d, %zu frames each: shown %.3f ms, hidden %.3f ms (medians); "
 			"costs %.3f ms a frame\n", w, h, on.size(), median(on), median(off), median(on) - median(off));
+
+	// For scale: the least a translucent quarter of the window costs, one
+	// plain rectangle over the same rows.
+	std::vector<double> plain;
+	for(int i = 0; i < 100; i++) {
+		dsys::draw_frame(moments[0], true);
+		glFinish();
+		double start = monotonic_msec();
+		draw_window_rect(0, timeline_top(), w, h, 0x80ffffffu);
+		glFinish();
+		plain.push_back(monotonic_msec() - start);
+	}
+	printf("for scale, one plain translucent rectangle over the same rows: %.3f ms (median)\n",
+			median(plain));
+	// The same with the playhead still (a paused show): no label to paint.
+	std::vector<double> still;
+	timeline_show(true);
+	for(int i = 0; i < 100; i++) {
+		dsys::draw_frame(moments[0], true);
+		glFinish();
+		double start = monotonic_msec();
+		timeline_draw();
+		glFinish();
+		still.push_back(monotonic_msec() - start);
+	}
+	printf("with the playhead still: %.3f ms (median)\n", median(still));
 
 	// Painting the still picture again: each zoom step forces it.
 	std::vector<double> repaint;

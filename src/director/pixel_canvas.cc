@@ -7,6 +7,7 @@
 
 #include "dsys/fx.h"
 #include "quelmar/gfx_context.h"
+#include "quelmar/render_state.h"
 #include "quelmar/texman.h"
 #include "quelmar/texture.h"
 
@@ -128,6 +129,8 @@ Texture *canvas_to_texture(const PixelCanvas &canvas, Texture *tex)
 				pixels.data + (size_t)y * tw);
 	}
 	tex->set_pixel_data(pixels);
+	// A texel a pixel: nearest is exact, and cheaper for a software renderer.
+	set_texture_read_filter(tex, GL_NEAREST);
 	return tex;
 }
 
