@@ -151,6 +151,13 @@ TEST_F(TimelineTest, AClickSeeksToTheTimeUnderThePointerAndShiftSnapsToTheBeat)
 	bn_handler(1, 1, 107, lane_row[2]);
 	bn_handler(1, 0, 107, lane_row[2]);
 	EXPECT_EQ(dsys::get_demo_time(), 3500u);
+	// A cue file written meanwhile is taken up at once: beats of a second.
+	write_text("no.cues", "beat_ms 1000\n");
+	director_frame(0);
+	EXPECT_TRUE(cap.contains("no.cues reloaded")) << cap.joined();
+	bn_handler(1, 1, 107, lane_row[2]);
+	bn_handler(1, 0, 107, lane_row[2]);
+	EXPECT_EQ(dsys::get_demo_time(), 3000u);
 	SDL_SetModState(KMOD_NONE);
 
 	// A drag of the playhead scrubs through the show as it moves.
