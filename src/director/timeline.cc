@@ -332,6 +332,10 @@ bool timeline_button(int bn, bool pressed, int x, int y)
 bool timeline_motion(int x, int y)
 {
 	if(drag == DRAG_SCRUB) {
+		// Only the last of the moves waiting in the queue seeks: the
+		// picture follows the pointer, not every step it took.
+		SDL_Event later;
+		if(SDL_PeepEvents(&later, 1, SDL_PEEKEVENT, SDL_MOUSEMOTIONMASK) > 0) return true;
 		scrub_to(x, (SDL_GetModState() & KMOD_SHIFT) != 0);
 		return true;
 	}
