@@ -39,7 +39,7 @@ void key_handler(int key)
 		exit(0);
 
 	case '`':
-		director_clean_frame();  // the show alone, without the director's overlays
+		director_clean_frame();  // without the timeline and the frame times
 		take_screenshot();
 		break;
 
