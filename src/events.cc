@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "director/director.h"
+#include "director/timeline.h"
 #include "fxwt/fxwt.h"
 #include "quelmar/camera.h"
 #include "screenshot.h"
@@ -38,6 +39,7 @@ void key_handler(int key)
 		exit(0);
 
 	case '`':
+		director_clean_frame();  // without the timeline and the frame times
 		take_screenshot();
 		break;
 
@@ -68,6 +70,7 @@ void key_handler(int key)
 void bn_handler(int bn, int pressed, int x, int y)
 {
 	director_request_frame();
+	if(timeline_button(bn, pressed != 0, x, y)) return;
 	switch(bn) {
 	case 4:
 	case 5:
@@ -93,6 +96,7 @@ void bn_handler(int bn, int pressed, int x, int y)
 
 void motion_handler(int x, int y)
 {
+	if(timeline_motion(x, y)) return;
 	if(prev_x == -1) return;
 	director_request_frame();
 	if(TargetCamera *cam = get_view_target_camera()) {

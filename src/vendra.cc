@@ -105,7 +105,9 @@ const char *const help_text =
 	"Director mode: Space pauses and plays; Left to the start of the bar (again:\n"
 	"the bar before), Right to the next bar; Page Up and Page Down a section back\n"
 	"and on; Home to the start; l marks a loop's start, then its end, then stops\n"
-	"it; Shift+l loops the current section; r reloads every file.\n";
+	"it; Shift+l loops the current section; r reloads every file; Tab shows the\n"
+	"timeline (click to seek, drag a part's end to move it, Ctrl+Z undoes); F the\n"
+	"frame times.\n";
 
 // The time of the script's last line, 0 when it cannot be read; the
 // reader reports why later, when the show loads.
@@ -360,7 +362,7 @@ void clean_up()
 		delete part;
 	}
 	parts.clear();
-	notice_release();
+	director_release();
 	destroy_graphics_context();
 	end_console_status();
 }

@@ -11,6 +11,8 @@
 #include "common/log.h"
 #include "common/time_arg.h"
 #include "director/director_notice.h"
+#include "director/frame_strip.h"
+#include "director/timeline.h"
 #include "dsys/dsys.h"
 #include "dsys/part.h"
 #include "events.h"
@@ -279,6 +281,7 @@ void reload_script()
 	std::string problem;
 	if(dsys::reload_script(text.c_str(), &problem)) {
 		info("%s reloaded", fname);
+		timeline_script_taken(text);
 		if(stopped) {
 			// The show had run out under the old script: start it here.
 			unsigned long t = std::min(dsys::get_demo_time(), last_playable_ms());
@@ -298,6 +301,14 @@ void seek_by_key(unsigned long to, const char *what)
 	info("director: to %s %s (%s)", what, time_text(t).c_str(), bar_beat(grid, t).c_str());
 }
 
+// What the director draws over the show: never part of a screenshot.
+void draw_overlays()
+{
+	timeline_draw();
+	frame_strip_draw();
+	notice_draw();
+}
+
 }  // namespace
 
 void director_start(const DirectorSetup &s)
@@ -310,12 +321,13 @@ void director_start(const DirectorSetup &s)
 	}
 	// An expose needs the picture again, paused or not.
 	fxwt::set_display_handler(director_request_frame);
-	dsys::set_frame_overlay(notice_draw);
+	dsys::set_frame_overlay(draw_overlays);
+	timeline_start(dsys::get_demo_script(), setup.music_file);
 	for(const std::string &path : shader_stand_in_files()) {
 		notice_file(path, path + ": does not compile; a magenta stand-in draws in its place");
 	}
 	info("director: space pause, left/right bar, page up/down section, home start, "
-			"l loop marks, shift+l loop section, r reload all");
+			"l loop marks, shift+l loop section, r reload all, tab timeline, f frame times");
 }
 
 bool director_active()
@@ -355,6 +367,7 @@ bool director_key(int key)
 {
 	if(!active) return false;
 	redraw = true;  // whatever the key does, the picture may change
+	if(timeline_key(key)) return true;
 	unsigned long t = dsys::get_demo_time();
 	switch(key) {
 	case SDLK_SPACE:
@@ -395,6 +408,10 @@ bool director_key(int key)
 			toggle_loop_mark();
 		}
 		return true;
+	case 'f':
+		frame_strip_show(!frame_strip_shown());
+		info("director: frame times %s", frame_strip_shown() ? "shown" : "hidden");
+		return true;
 	case 'r':
 		{
 			std::vector<std::string> all;
@@ -429,9 +446,13 @@ void director_request_frame()
 bool director_wants_frame()
 {
 	if(!active) return true;
-	if(!dsys::is_paused() && !stopped) return true;
+	if(!dsys::is_paused() && !stopped) {
+		frame_strip_frame_begins();
+		return true;
+	}
 	bool want = redraw;
 	redraw = false;
+	if(want) frame_strip_frame_begins();
 	return want;
 }
 
@@ -458,6 +479,8 @@ void director_frame(double frame_ms)
 	if(!changed.empty()) director_reload(changed);
 	sync_link_poll(frame_ms);
 
+	frame_strip_frame_drawn(frame_ms);
+	timeline_frame_drawn();
 	fps_frames++;
 	if(frame_ms - fps_since_ms >= 1000) {
 		fps = fps_frames * 1000.0 / (frame_ms - fps_since_ms);
@@ -528,8 +551,16 @@ void director_reload(const std::vector<std::string> &changed)
 							path.c_str(), why.c_str(), (*setup.parts)[i]->get_name());
 				}
 			}
-			if((setup.cue_file && path == setup.cue_file) || (setup.music_file && path == setup.music_file)) {
-				info("%s: changed; the music and its cue file are read at start only", path.c_str());
+			if(setup.cue_file && path == setup.cue_file) {
+				// Jumps, the title and the timeline follow the new grid.
+				MusicGrid read;
+				if(load_music_grid(setup.cue_file, &read)) {
+					grid = read;
+					info("%s reloaded", path.c_str());
+					timeline_grid_changed();
+				}
+			} else if(setup.music_file && path == setup.music_file) {
+				info("%s: changed; the music is read at start only", path.c_str());
 			} else if(!used && starts_with(path, "data/")) {
 				info("%s: changed; nothing in the show has read it", path.c_str());
 			} else if(path == "quelmar.conf") {
@@ -566,4 +597,32 @@ void director_reload(const std::vector<std::string> &changed)
 	} else if(!rebuild.empty()) {
 		show_seek(t, true);
 	}
+}
+
+const MusicGrid &director_grid()
+{
+	return grid;
+}
+
+void director_loop_marks(long *loop_mark, bool *loop_on, unsigned long *start, unsigned long *end)
+{
+	*loop_mark = mark;
+	*loop_on = looping;
+	*start = loop_start;
+	*end = loop_end;
+}
+
+void director_clean_frame()
+{
+	if(!active || (!timeline_shown() && !frame_strip_shown())) return;
+	dsys::draw_frame(dsys::get_demo_time(), true);
+	notice_draw();
+	redraw = true;
+}
+
+void director_release()
+{
+	timeline_release();
+	frame_strip_release();
+	notice_release();
 }

@@ -2,7 +2,8 @@
 // music together; Left/Right jump a bar, Page Up/Page Down a section, Home
 // to the start (the grid comes from the music's cue file); 'l' marks a
 // loop, marks its end and loops, and ends it; Shift+'l' loops the current
-// section; 'r' reloads everything. Files of the show directory that change
+// section; 'r' reloads everything; Tab shows the timeline (timeline.h), F
+// the frame times (frame_strip.h). Files of the show directory that change
 // on disk are taken up at once, keeping the show's time. The window title
 // and the console line show the time, bar.beat, section, running parts and
 // frame rate.
@@ -14,6 +15,7 @@
 #include <vector>
 
 namespace dsys { class Part; }
+struct MusicGrid;
 
 // Builds part `index` of the show again (after the old one was deleted),
 // recording the files its loaders read into `files`.
@@ -60,5 +62,17 @@ void director_idle(double now_ms);
 // Takes up changed files of the show directory (paths relative to it):
 // the script, shaders, images, curves, particle descriptions, scenes.
 void director_reload(const std::vector<std::string> &changed);
+
+// For the timeline: the music's grid, and the loop marks (loop_mark: the
+// first mark of a loop being made, -1 for none; start and end while on).
+const MusicGrid &director_grid();
+void director_loop_marks(long *loop_mark, bool *loop_on, unsigned long *start, unsigned long *end);
+
+// Before a screenshot: the frame drawn again without the timeline and the
+// frame-time strip (nothing when neither is shown).
+void director_clean_frame();
+// Frees the pictures of the director's overlays (before the graphics
+// context goes).
+void director_release();
 
 #endif  // DIRECTOR_DIRECTOR_H_

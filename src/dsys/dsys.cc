@@ -532,11 +532,12 @@ int update_graphics()
 	// Every due command runs before the frame, in file order.
 	if(run_due_commands(t) == 0 && demo_running) {
 		draw_frame(t, true);
-		if(frame_overlay) frame_overlay();
+		// A sequence's frames are the show alone: captured before the overlay.
 		if(seq_render) {
 			capture_sequence_frame();
 			seq_time += seq_dt;
 		}
+		if(frame_overlay) frame_overlay();
 		flip();
 		return 0;
 	}

@@ -125,7 +125,8 @@ void draw_frame(unsigned long t, bool effects);
 // `step`, without drawing.
 void advance_running_parts(unsigned long t, unsigned long span, unsigned long step);
 // Something drawn over every frame update_graphics finishes, after the
-// effects (the director's notices); null for nothing.
+// effects (the director's overlays), and never into the frames of a
+// sequence; null for nothing.
 void set_frame_overlay(void (*draw)());
 // The names the running parts run under, in drawing order, joined by '+'.
 std::string running_names();
