@@ -9,6 +9,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "director/ui_font.h"
 #include "dsys/fx.h"
 #include "quelmar/gfx_context.h"
 #include "quelmar/texman.h"
@@ -16,11 +17,6 @@
 
 namespace {
 
-const char *const font_files[] = {
-	"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-	"/usr/share/fonts/dejavu/DejaVuSans.ttf",
-	"/usr/share/fonts/TTF/DejaVuSans.ttf",
-};
 const int max_lines = 2;
 
 std::map<std::string, std::string> problems;  // by file
@@ -33,20 +29,12 @@ std::string pictured;
 int picture_frame_h;
 int text_w, text_h;  // the part of the picture the text box covers
 
-FT_Library ft;
 FT_Face face;
-bool font_tried;
 
 bool open_font()
 {
-	if(font_tried) return face != 0;
-	font_tried = true;
-	if(FT_Init_FreeType(&ft)) return false;
-	for(const char *file : font_files) {
-		if(FT_New_Face(ft, file, 0, &face) == 0) return true;
-	}
-	face = 0;
-	return false;
+	face = director_font();
+	return face != 0;
 }
 
 int pow2_at_least(int n)

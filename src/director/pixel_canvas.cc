@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "director/ui_font.h"
 #include "dsys/fx.h"
 #include "quelmar/gfx_context.h"
 #include "quelmar/render_state.h"
@@ -13,26 +14,13 @@
 
 namespace {
 
-const char *const font_files[] = {
-	"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-	"/usr/share/fonts/dejavu/DejaVuSans.ttf",
-	"/usr/share/fonts/TTF/DejaVuSans.ttf",
-};
 
-FT_Library ft;
 FT_Face face;
-bool font_tried;
 
 bool open_font()
 {
-	if(font_tried) return face != 0;
-	font_tried = true;
-	if(FT_Init_FreeType(&ft)) return false;
-	for(const char *file : font_files) {
-		if(FT_New_Face(ft, file, 0, &face) == 0) return true;
-	}
-	face = 0;
-	return false;
+	face = director_font();
+	return face != 0;
 }
 
 uint32_t blend(uint32_t under, uint32_t over, unsigned cover)
