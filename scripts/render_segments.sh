@@ -72,7 +72,7 @@ start=$(date +%s.%N)
 # Segments made elsewhere come back here.
 return_opt=()
 [[ "$sshlogin" =~ [^0-9/:,] ]] && return_opt=(--return 'seg_{3}.mp4')
-parallel --colsep ' ' --sshlogin "$sshlogin" "${jobs_opt[@]}" "${return_opt[@]}" --halt now,fail=1 \
+parallel --will-cite --colsep ' ' --sshlogin "$sshlogin" "${jobs_opt[@]}" "${return_opt[@]}" --halt now,fail=1 \
   "$(printf '%q' "$render")$opts -q -m --from {1}ms --to {2}ms -o seg_{3}.mp4" :::: jobs.txt
 
 music=()
