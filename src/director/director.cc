@@ -10,6 +10,7 @@
 #include "common/dir_watch.h"
 #include "common/log.h"
 #include "common/time_arg.h"
+#include "common/whole_file.h"
 #include "director/director_notice.h"
 #include "director/frame_strip.h"
 #include "director/timeline.h"
@@ -267,16 +268,11 @@ bool rebuild_part(size_t index)
 void reload_script()
 {
 	const char *fname = dsys::get_demo_script();
-	FILE *fp = fopen(fname, "r");
-	if(!fp) {
+	std::string text;
+	if(!read_file_whole(fname, &text)) {
 		error("%s: cannot be read; the previous script runs on", fname);
 		return;
 	}
-	std::string text;
-	char buf[4096];
-	size_t n;
-	while((n = fread(buf, 1, sizeof buf, fp)) > 0) text.append(buf, n);
-	fclose(fp);
 
 	std::string problem;
 	if(dsys::reload_script(text.c_str(), &problem)) {

@@ -20,12 +20,4 @@
 bool move_line_time(const std::string &text, int line_number, long to_ms,
 		std::string *out, std::string *why);
 
-// Writes text to path (to the file a link there points to) through a
-// temporary name beside it, renamed over the file, so that the file is
-// whole at every moment; keeps the file's permissions. False with *why (naming the file) when it cannot.
-bool write_file_whole(const std::string &path, const std::string &text, std::string *why);
-
-// The whole file into *text; false when it cannot be read.
-bool read_file_whole(const std::string &path, std::string *text);
-
 #endif  // DIRECTOR_SCRIPT_EDIT_H_

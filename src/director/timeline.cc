@@ -1,3 +1,4 @@
+#include "common/whole_file.h"
 #include "director/timeline.h"
 
 #include <math.h>

@@ -1,6 +1,5 @@
 #include "sync/rocket_project.h"
 
-#include <errno.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -10,7 +9,8 @@
 
 #include <expat.h>
 
-#include "common/file_replace.h"
+#include "common/log.h"
+#include "common/whole_file.h"
 
 namespace {
 
@@ -209,19 +209,9 @@ bool parse_rocket_project(const std::string &text, RocketProject *project, std::
 
 bool read_rocket_project(const std::string &path, RocketProject *project, std::string *why)
 {
-	FILE *fp = fopen(path.c_str(), "rb");
-	if(!fp) {
-		*why = path + ": " + strerror(errno);
-		return false;
-	}
 	std::string text;
-	char buf[8192];
-	size_t n;
-	while((n = fread(buf, 1, sizeof buf, fp)) > 0) text.append(buf, n);
-	bool read_ok = !ferror(fp);
-	fclose(fp);
-	if(!read_ok) {
-		*why = path + ": cannot be read";
+	if(!read_file_whole(path, &text, why)) {
+		*why = path + ": " + *why;
 		return false;
 	}
 	if(!parse_rocket_project(text, project, why)) {
@@ -259,5 +249,8 @@ std::string format_rocket_project(const RocketProject &project)
 
 bool write_rocket_project(const std::string &path, const RocketProject &project)
 {
-	return replace_file(path, format_rocket_project(project));
+	std::string why;
+	if(write_file_whole(path, format_rocket_project(project), &why)) return true;
+	error("%s", why.c_str());
+	return false;
 }

@@ -11,8 +11,8 @@
 
 #include <algorithm>
 
-#include "common/file_replace.h"
 #include "common/log.h"
+#include "common/whole_file.h"
 #include "sync/sync_tracks.h"
 
 const char *const sync_track_dir = "sync";
@@ -42,22 +42,6 @@ void split_base(const std::string &base, std::string *dir, std::string *prefix)
 	size_t slash = base.rfind('/');
 	*dir = slash == std::string::npos ? "." : base.substr(0, slash);
 	*prefix = slash == std::string::npos ? base : base.substr(slash + 1);
-}
-
-bool read_whole(const std::string &path, std::string *data, std::string *why)
-{
-	FILE *fp = fopen(path.c_str(), "rb");
-	if(!fp) {
-		*why = strerror(errno);
-		return false;
-	}
-	char buf[4096];
-	size_t n;
-	while((n = fread(buf, 1, sizeof buf, fp)) > 0) data->append(buf, n);
-	bool ok = !ferror(fp);
-	fclose(fp);
-	if(!ok) *why = "read error";
-	return ok;
 }
 
 }  // namespace
@@ -111,7 +95,7 @@ std::string track_file_path(const std::string &base, const std::string &name)
 bool read_track_file(const std::string &path, std::vector<SyncKey> *keys, std::string *why)
 {
 	std::string data;
-	if(!read_whole(path, &data, why)) return false;
+	if(!read_file_whole(path, &data, why)) return false;
 	if(data.size() < 4) {
 		*why = "shorter than its key count";
 		return false;
@@ -170,7 +154,10 @@ bool write_track_file(const std::string &path, const std::vector<SyncKey> &keys)
 		memcpy(p + 4, &keys[i].value, 4);
 		p[8] = (char)keys[i].interpolation;
 	}
-	return replace_file(path, data);
+	std::string why;
+	if(write_file_whole(path, data, &why)) return true;
+	error("%s", why.c_str());
+	return false;
 }
 
 bool load_track_file(const std::string &base, const std::string &path)

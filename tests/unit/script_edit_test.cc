@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/whole_file.h"
 #include "director/edit_history.h"
 #include "director/script_edit.h"
 #include "director/script_lines.h"
