@@ -13,6 +13,7 @@
 #include "director/show_tracks.h"
 #include "dsys/dsys.h"
 #include "dsys/fx.h"
+#include "dsys/scene_part.h"
 #include "math/vmath.h"
 #include "quelmar/camera.h"
 #include "quelmar/draw.h"
@@ -24,6 +25,7 @@
 #include "quelmar/render_target.h"
 #include "quelmar/scene.h"
 #include "quelmar/scene_loader.h"
+#include "quelmar/screen_tiles.h"
 #include "quelmar/shaders.h"
 #include "quelmar/texman.h"
 #include "quelmar/texture.h"
@@ -154,15 +156,54 @@ void replace_texture(Texture **tex, int w, int h)
 	*tex = new Texture(w, h, TEX_DIM_2D);
 }
 
+// Taps two pixels of the screen apart, a little more on tall screens to
+// keep the glow's size.
+float blur_stride(int screen_height)
+{
+	return screen_height / 300.0f > 2.0f ? screen_height / 300.0f : 2.0f;
+}
+
+// How far from a design its glow may reach, in screen pixels: five taps
+// of each blur pass, each read filtered on a picture a quarter the size,
+// with room to spare. The Gaussian has no taps beyond, so past this the
+// glow is black to the last bit.
+int glow_reach(int screen_height)
+{
+	return (int)ceilf(10.0f * blur_stride(screen_height)) + 4 * blur_shrink + 8;
+}
+
+// The glow's passes draw only where the glow can be: round the designs.
+// Tiles of this many screen pixels keep the rectangles few.
+const int glow_tile_size = 32;
+
+// Draws the overlay of tex through prog over each rectangle, or over the
+// whole viewport when rects is null.
+void overlay_within(Texture *tex, GfxProg *prog, const std::vector<ScreenRect> *rects)
+{
+	if(!rects) {
+		dsys::overlay(tex, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f),
+				Color(1.0f, 1.0f, 1.0f, 1.0f), prog, false);
+		return;
+	}
+	glEnable(GL_SCISSOR_TEST);
+	for(const ScreenRect &r : *rects) {
+		glScissor(r.x, r.y, r.w, r.h);
+		dsys::overlay(tex, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f),
+				Color(1.0f, 1.0f, 1.0f, 1.0f), prog, false);
+	}
+	glDisable(GL_SCISSOR_TEST);
+}
+
 // Draws one blur pass of tex over the current viewport, into dest's
 // lower-left corner: straight in where the driver allows, else through
 // the frame and a copy (which also brings what lies beyond the viewport;
-// the passes never read there).
-void blur_pass(Texture *tex, Texture *dest, GfxProg *prog)
+// the passes never read there). Kept to rects (unless null), the rest of
+// dest black; only for a dest drawn straight into.
+void blur_pass(Texture *tex, Texture *dest, GfxProg *prog, const std::vector<ScreenRect> *rects)
 {
 	set_render_target_direct(dest);
-	dsys::overlay(tex, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f),
-			Color(1.0f, 1.0f, 1.0f, 1.0f), prog, false);
+	if(rects) ::clear(Color(0.0f, 0.0f, 0.0f, 1.0f));
+	overlay_within(tex, prog, rects);
 	set_render_target(0);
 }
 
@@ -171,8 +212,10 @@ void blur_pass(Texture *tex, Texture *dest, GfxProg *prog)
 // quarter of the size each way, which leaves a soft glow as it was; one
 // last pass over the whole screen puts the sharp designs back where the
 // passes drew and adds the glow, scaled up by filtering, with the gain of
-// all the copies at once.
-void add_glow(Texture *glow_tex)
+// all the copies at once. With tiles, the passes keep to the marked ones,
+// which must hold every design with its glow_reach round it: the frame
+// elsewhere stays as cleared, black, as the glow there is.
+void add_glow(Texture *glow_tex, const ScreenTiles *tiles)
 {
 	const GraphicsInitParameters *gp = get_graphics_init_parameters();
 	int w = gp->x, h = gp->y;
@@ -180,10 +223,15 @@ void add_glow(Texture *glow_tex)
 	for(Texture *&t : blur_tex) {
 		replace_texture(&t, pow2_at_least(bw), pow2_at_least(bh));
 	}
-	// Taps two pixels of the screen apart, a little more on tall screens to
-	// keep the glow's size.
-	float stride = h / 300.0f > 2.0f ? h / 300.0f : 2.0f;
+	float stride = blur_stride(h);
 	Vector2 lo, hi;
+	std::vector<ScreenRect> screen_rects, small_rects;
+	if(tiles) {
+		screen_rects = tiles->rects(1);
+		small_rects = tiles->rects(blur_shrink);
+	}
+	const std::vector<ScreenRect> *on_screen = tiles ? &screen_rects : 0;
+	const std::vector<ScreenRect> *on_small = tiles ? &small_rects : 0;
 
 	set_alpha_blending(false);
 	set_viewport(0, 0, bw, bh);
@@ -200,7 +248,7 @@ void add_glow(Texture *glow_tex)
 	first->set_parameter("image_hi", Vector2((w - 1.0f) / glow_tex->buffer.width,
 			(h - 1.0f) / glow_tex->buffer.height));
 	first->set_parameter("gain", 1.0f);
-	blur_pass(glow_tex, blur_tex[0], first);
+	blur_pass(glow_tex, blur_tex[0], first, on_small);
 	dsys::end_phase("credits.blur_x");
 
 	picture_bounds(bw, bh, blur_tex[0], &lo, &hi);
@@ -210,7 +258,7 @@ void add_glow(Texture *glow_tex)
 	blurprog->set_parameter("image_hi", hi);
 	blurprog->set_parameter("gain", glow_gain * glow_copies);
 	blurprog->set_parameter("tex", 0);
-	blur_pass(blur_tex[0], blur_tex[1], blurprog);
+	blur_pass(blur_tex[0], blur_tex[1], blurprog, on_small);
 	dsys::end_phase("credits.blur_y");
 
 	set_viewport(0, 0, w, h);
@@ -225,8 +273,7 @@ void add_glow(Texture *glow_tex)
 	// The sharp picture meets the screen texel for pixel: read nearest, it
 	// gives what filtering would, for less.
 	set_texture_read_filter(glow_tex, GL_NEAREST);
-	dsys::overlay(glow_tex, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f),
-			Color(1.0f, 1.0f, 1.0f, 1.0f), addprog, false);
+	overlay_within(glow_tex, addprog, on_screen);
 	set_texture_read_filter(glow_tex, GL_LINEAR);
 	set_texture(1, 0);
 	select_texture_unit(0);
@@ -399,9 +446,16 @@ void CreditsPart::draw_part()
 	// them: the glow's last pass covers it all, so they may be drawn
 	// straight into the texture.
 	Texture *glow_tex = dsys::tex[0];
-	if(glow_tex) set_render_target_direct(glow_tex);
+	// Drawn straight in, every pass of the glow may keep to the tiles round
+	// the designs; through the frame and copies, the whole screen is drawn.
+	bool direct = glow_tex && set_render_target_direct(glow_tex);
 	::clear(Color(0.0f, 0.0f, 0.0f, 1.0f));
 	clear_zbuffer_stencil(1.0f, 0);
+	GLint vp[4];
+	glGetIntegerv(GL_VIEWPORT, vp);
+	Matrix4x4 view_proj = get_matrix(XFORM_PROJECTION) * get_matrix(XFORM_VIEW);
+	ScreenTiles tiles(vp[2], vp[3], glow_tile_size);
+	int reach = glow_reach(vp[3]);
 
 	for(int i = 0; i < CREDITS_DESIGNS; i++) {
 		DesignInstance &d = des[i];
@@ -419,6 +473,15 @@ void CreditsPart::draw_part()
 		obj->set_rotation(Vector3(0.0f, 0.0f, s * d.spin), LOCAL_PRS_TIME);
 		obj->get_material_ptr()->diffuse_color.a = st.alpha;
 		obj->render(0);
+
+		float lo[2] = {HUGE_VALF, HUGE_VALF}, hi[2] = {-HUGE_VALF, -HUGE_VALF};
+		if(!dsys::add_object_bounds(obj, view_proj, vp, lo, hi)) {
+			tiles.mark_all();
+		} else if(lo[0] <= hi[0] && lo[1] <= hi[1]) {
+			int x0 = (int)floorf(lo[0]) - vp[0], y0 = (int)floorf(lo[1]) - vp[1];
+			ScreenRect drawn = {x0, y0, (int)ceilf(hi[0]) - vp[0] - x0, (int)ceilf(hi[1]) - vp[1] - y0};
+			tiles.mark(drawn, reach);
+		}
 	}
 
 	set_render_target(0);
@@ -426,7 +489,7 @@ void CreditsPart::draw_part()
 
 	// Blurred copies added over the sharp designs make them glow. Without
 	// render targets (no demo system) the glow is left out.
-	if(glow_tex) add_glow(glow_tex);
+	if(glow_tex) add_glow(glow_tex, direct && !tiles.all() ? &tiles : 0);
 	dsys::end_phase("credits.glow_add");
 
 	// The credits drum in front.

@@ -33,14 +33,7 @@ ScenePart::~ScenePart()
 	delete scene;
 }
 
-namespace {
-
-// Grows the pixel rectangle lo..hi by the screen position of every vertex
-// of the object's mesh (the corners of its bounds would often reach behind
-// the camera while the mesh itself does not). False when a vertex lies at
-// or behind the camera's plane, where the projection says nothing about
-// the screen.
-bool add_object_bounds(Object *obj, const Matrix4x4 &view_proj, const GLint *vp,
+bool add_object_bounds(Object *obj, const Matrix4x4 &view_proj, const int *vp,
 		float *lo, float *hi)
 {
 	const GeometryArray<Vertex> *va = obj->get_mesh_ptr()->get_vertex_array();
@@ -60,8 +53,6 @@ bool add_object_bounds(Object *obj, const Matrix4x4 &view_proj, const GLint *vp,
 	}
 	return true;
 }
-
-}  // namespace
 
 bool ScenePart::drawn_area(int *rect) const
 {

@@ -4,9 +4,21 @@
 
 #include "dsys/part.h"
 
+#include "math/matrix.h"
+
+class Object;
 class Scene;
 
 namespace dsys {
+
+// Grows the pixel rectangle lo..hi (x and y from the viewport's lower left)
+// by the screen position of every vertex of the object's mesh, as view_proj
+// and the viewport vp (x, y, width, height) place it: the corners of its
+// bounds would often reach behind the camera while the mesh itself does
+// not. False when a vertex lies at or behind the camera's plane, where the
+// projection says nothing about the screen.
+bool add_object_bounds(Object *obj, const Matrix4x4 &view_proj, const int *vp,
+		float *lo, float *hi);
 
 class ScenePart : public Part {
 public:
