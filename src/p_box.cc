@@ -226,6 +226,7 @@ BoxPart::BoxPart()
 	Material *mat = blobj->get_material_ptr();
 	mat->diffuse_color = blob_color;
 	mat->specular_color = Color(1.0f, 1.0f, 1.0f, 1.0f);
+	// Its shader multiplies this power out: change both together.
 	mat->specular_power = 60.0f;
 	blobj->set_gfx_program(gfx_prog);
 	// The ramp is looked up by lighting intensity: its ends must not wrap.

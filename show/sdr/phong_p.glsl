@@ -26,9 +26,19 @@ void main()
 	vec3 l = normalize(key_dir);
 	float ndl = max(dot(n, l), 0.0);
 	vec3 h = normalize(l - v);
-	float spec = ndl > 0.0 ? pow(max(dot(n, h), 0.0), gl_FrontMaterial.shininess) : 0.0;
+	// The highlight to the power 60, the blob's shininess (its material in
+	// the part says the same), multiplied out: a software rasterizer's pow
+	// costs several times these seven products, on every pixel of a blob
+	// that may fill the screen.
+	float x = max(dot(n, h), 0.0);
+	float x3 = x * x * x;
+	float x15 = x3 * x3;
+	x15 = x15 * x15 * x3;
+	float x30 = x15 * x15;
+	float spec = ndl > 0.0 ? x30 * x30 : 0.0;
 	float facing = max(dot(n, -v), 0.0);
-	float rim = pow(1.0 - facing, 3.0);
+	float away = 1.0 - facing;
+	float rim = away * away * away;
 
 	float s = gl_LightModel.ambient.r + 0.8 * ndl + spec + (0.15 + 0.35 * foo) * rim;
 	gl_FragColor = vec4(texture2D(pal, vec2(clamp(s, 0.0, 1.0), 0.5)).rgb * tint, 1.0);
