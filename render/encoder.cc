@@ -45,8 +45,10 @@ bool Encoder::open(const EncoderSettings &s)
 		// The same sound as a video's, for a video joined from segments.
 		argv.insert(argv.end(), {"-c:a", "aac", "-b:a", "192k"});
 	} else {
-		// OpenGL reads the bottom row first; 4:2:0 chroma wants even sizes.
-		argv.insert(argv.end(), {"-vf", "vflip,pad=ceil(iw/2)*2:ceil(ih/2)*2",
+		// OpenGL reads the bottom row first; 4:2:0 chroma wants even sizes,
+		// and padding copies every frame, so it is asked for only when odd.
+		bool odd = s.width % 2 || s.height % 2;
+		argv.insert(argv.end(), {"-vf", odd ? "vflip,pad=ceil(iw/2)*2:ceil(ih/2)*2" : "vflip",
 			"-c:v", "libx264", "-preset", s.preset.c_str(), "-pix_fmt", "yuv420p"});
 	}
 	if(!s.video) {

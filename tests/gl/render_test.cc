@@ -408,6 +408,22 @@ TEST_F(RenderTest, ShortVideoHasPicturesAndMusicInStep)
 	EXPECT_LE(abs(best_lag), rate / 1000) << "the sound is off by " << best_lag * 1000.0 / rate << " ms";
 }
 
+// 4:2:0 pictures need even sizes: an odd frame is padded by a row and a
+// column, an even one is left as it is.
+TEST_F(RenderTest, AnOddFrameSizeIsPaddedToEven)
+{
+	std::string script = write_script();
+	for(const char *size : {"63x47", "64x48"}) {
+		std::string video = dir + "/size_" + size + ".mp4";
+		ASSERT_EQ(0, render({"--script", script, "-s", size, "--to", "0.05", "--mute",
+			"-o", video})) << err;
+		std::string probe, probe_err;
+		ASSERT_EQ(0, run_program(find_in_path("ffprobe"), {"-v", "error", "-show_entries",
+			"stream=width,height", "-of", "csv=p=0", video}, dir, &probe, &probe_err)) << probe_err;
+		EXPECT_EQ("64,48\n", probe) << size;
+	}
+}
+
 // Mean luma of each frame of a 64x48 video.
 std::vector<double> frame_means(const std::string &video)
 {
