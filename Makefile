@@ -30,8 +30,10 @@ run: show
 
 # The video for sharing: 1920x1080 at 60 frames per second, H.264 at
 # 12 Mbit/s and AAC at 192 kbit/s (README, "Video for sharing").
+# VIDEO_PRESET=superfast spends a third less time encoding.
+VIDEO_PRESET ?= veryfast
 video: show
-	@$(BUILD_DIR)/show/vendra-render -s 1920x1080 -r 60 --bitrate 12M --preset veryfast \
+	@$(BUILD_DIR)/show/vendra-render -s 1920x1080 -r 60 --bitrate 12M --preset $(VIDEO_PRESET) \
 		-o $(abspath $(BUILD_DIR))/vendra.mp4
 
 # The same video made in segments, spread by GNU parallel over the
@@ -40,7 +42,7 @@ video: show
 SSHLOGIN ?= :
 video-parallel: show
 	@SSHLOGIN='$(SSHLOGIN)' bash scripts/render_segments.sh $(abspath $(BUILD_DIR))/vendra.mp4 \
-		-s 1920x1080 -r 60 --bitrate 12M --preset veryfast
+		-s 1920x1080 -r 60 --bitrate 12M --preset $(VIDEO_PRESET)
 
 # The release archive, $(BUILD_DIR)/vendra-VERSION-linux-x86_64.tar.gz: the
 # program linked to run on any desktop Linux from Ubuntu 22.04 and Debian
