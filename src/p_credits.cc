@@ -474,6 +474,8 @@ void CreditsPart::draw_part()
 		obj->get_material_ptr()->diffuse_color.a = st.alpha;
 		obj->render(0);
 
+		// Bounds are of use only to passes that may keep to tiles.
+		if(!direct || tiles.all()) continue;
 		float lo[2] = {HUGE_VALF, HUGE_VALF}, hi[2] = {-HUGE_VALF, -HUGE_VALF};
 		if(!dsys::add_object_bounds(obj, view_proj, vp, lo, hi)) {
 			tiles.mark_all();
