@@ -73,6 +73,7 @@ std::vector<ScriptLine> read_script_lines(const std::string &text)
 				size_t ae = a;
 				while(ae < line.size() && !is_blank(line[ae])) ae++;
 				sl.args.push_back(line.substr(a, ae - a));
+				sl.arg_pos.push_back(pos + a);
 				a = ae;
 			}
 			if(!sl.keyword.empty()) {
@@ -94,4 +95,28 @@ unsigned long script_lines_end(const std::vector<ScriptLine> &lines)
 		if(l.keyword == "END") break;
 	}
 	return end;
+}
+
+long paired_line(const std::vector<ScriptLine> &lines, size_t at)
+{
+	if(at >= lines.size() || lines[at].args.empty()) return -1;
+	const ScriptLine &l = lines[at];
+	std::string name = l.args[0];
+	if(l.keyword == "END_PART") {
+		for(size_t i = at; i-- > 0;) {
+			const ScriptLine &p = lines[i];
+			if(p.args.empty()) continue;
+			if(p.keyword == "RENAME_PART" && p.args.size() >= 2 && p.args[1] == name) name = p.args[0];
+			else if(p.keyword == "START_PART" && p.args[0] == name) return (long)i;
+		}
+	} else if(l.keyword == "START_PART") {
+		for(size_t i = at + 1; i < lines.size(); i++) {
+			const ScriptLine &p = lines[i];
+			if(p.args.empty()) continue;
+			if(p.keyword == "RENAME_PART" && p.args.size() >= 2 && p.args[0] == name) name = p.args[1];
+			else if(p.keyword == "END_PART" && p.args[0] == name) return (long)i;
+			else if(p.keyword == "START_PART" && p.args[0] == name) return -1;
+		}
+	}
+	return -1;
 }

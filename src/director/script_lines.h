@@ -22,6 +22,7 @@ struct ScriptLine {
 	bool plain_time = false;   // digits with at most one 's': safe to rewrite
 	std::string keyword;       // upper case
 	std::vector<std::string> args;
+	std::vector<size_t> arg_pos;  // byte offset of each argument in the text
 };
 
 // The command lines of a script's text, in file order.
@@ -30,5 +31,10 @@ std::vector<ScriptLine> read_script_lines(const std::string &text);
 // Where the script ends: the time its last command runs (an END line ends
 // it there too); 0 for a script without commands.
 unsigned long script_lines_end(const std::vector<ScriptLine> &lines);
+
+// The line of the same part that pairs with lines[at]: the START_PART
+// before an END_PART, the END_PART after a START_PART; -1 for none (or
+// for a line that is neither). Follows renames.
+long paired_line(const std::vector<ScriptLine> &lines, size_t at);
 
 #endif  // DIRECTOR_SCRIPT_LINES_H_

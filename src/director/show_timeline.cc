@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <map>
 
 #include "dsys/script.h"
@@ -89,5 +90,27 @@ ShowTimeline build_show_timeline(const std::string &script_text)
 			if(s.end_ms < 0) s.end_ms = tl.end_ms;
 		}
 	}
+	// A start is a cut when another part ends there or runs across it.
+	for(size_t a = 0; a < tl.lanes.size(); a++) {
+		for(const PartSpan &s : tl.lanes[a].spans) {
+			bool cut = false;
+			for(size_t b = 0; b < tl.lanes.size() && !cut; b++) {
+				for(const PartSpan &o : tl.lanes[b].spans) {
+					if(&o == &s) continue;
+					if((o.end_ms == s.start_ms && o.end_line) || (o.start_ms < s.start_ms && s.start_ms < o.end_ms)) {
+						cut = true;
+						break;
+					}
+				}
+			}
+			if(cut && !is_cut(tl, s.start_ms)) tl.cuts.push_back(s.start_ms);
+		}
+	}
+	std::sort(tl.cuts.begin(), tl.cuts.end());
 	return tl;
+}
+
+bool is_cut(const ShowTimeline &tl, double t)
+{
+	return std::find(tl.cuts.begin(), tl.cuts.end(), t) != tl.cuts.end();
 }

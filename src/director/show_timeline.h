@@ -2,7 +2,8 @@
 // order the script first starts them, with a span for each stretch a part
 // runs (START_PART to END_PART, following RENAME_PART), and the effects
 // (FX lines with their own start and duration; SET_RTARGET and SET_CLEAR
-// as marks). Built from the script's text alone.
+// as marks), and the cuts between parts. Built from the script's text
+// alone.
 #ifndef DIRECTOR_SHOW_TIMELINE_H_
 #define DIRECTOR_SHOW_TIMELINE_H_
 
@@ -34,8 +35,14 @@ struct ShowTimeline {
 	std::vector<ScriptLine> lines;
 	std::vector<PartLane> lanes;
 	std::vector<EffectMark> effects;
+	// The cuts, in time order: moments where a part starts as another ends,
+	// or while others run.
+	std::vector<double> cuts;
 	double end_ms = 0;  // where the script ends
 };
+
+// Whether t is one of tl's cuts.
+bool is_cut(const ShowTimeline &tl, double t);
 
 ShowTimeline build_show_timeline(const std::string &script_text);
 

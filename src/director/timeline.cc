@@ -15,7 +15,7 @@
 #include "director/edit_history.h"
 #include "director/music_grid.h"
 #include "director/pixel_canvas.h"
-#include "director/script_edit.h"
+#include "director/script_gestures.h"
 #include "director/show_timeline.h"
 #include "director/timeline_paint.h"
 #include "director/timeline_view.h"
@@ -27,6 +27,9 @@ namespace {
 
 // How near (pixels) the pointer must be to grab the playhead or a bar's end.
 const int grab_px = 4;
+// How near (pixels) a drag must come to a cut, an edge, the playhead or a
+// loop mark to snap to it rather than to the beat.
+const int snap_px = 8;
 // The closest zoom: a few bars.
 const double min_bars_shown = 4;
 // Where refused edits are noted in the window.
@@ -61,12 +64,24 @@ PixelCanvas drag_canvas;
 Texture *drag_label;
 std::string drag_text;
 
-enum Drag { DRAG_NONE, DRAG_SCRUB, DRAG_END };
+enum Drag { DRAG_NONE, DRAG_SCRUB, DRAG_EDIT };
 Drag drag;
 bool was_playing;       // the music played when the scrub began
-int drag_line;          // the START_PART or END_PART line a drag moves
-std::string drag_what;  // "END_PART intro"
-double drag_time;       // where the dragged end is now
+
+// A drag that edits the script: what it grabbed, the text it began on,
+// and where it would put the grabbed thing now.
+ScriptGesture gesture;
+std::string drag_base;
+double drag_anchor;     // where the grabbed thing was
+double drag_press_ms;   // the time under the pointer at the press
+std::vector<SnapTarget> snap_targets;
+Snapped drag_at;
+long drag_to = -1;      // the time the preview below was made for
+std::string drag_result;  // the script after the gesture, when it is allowed
+std::string drag_refused; // why not, otherwise
+ShowTimeline preview;     // the lanes drawn while the drag is allowed
+int press_x;
+bool drag_moved;          // past a few pixels from the press: not a click
 
 std::string time_text(double t)
 {
@@ -82,10 +97,24 @@ double show_end()
 	return end > 0 ? end : 60000;
 }
 
+// How late a dragged line may go: the music's end. (The script's END
+// holds lines back too; the edit itself refuses to pass it.)
+TimeLimit time_limit()
+{
+	TimeLimit limit;
+	limit.ms = lround(director_grid().length_ms);
+	return limit;
+}
+
+const ShowTimeline &drawn_show()
+{
+	return drag == DRAG_EDIT && drag_refused.empty() && drag_to >= 0 ? preview : show;
+}
+
 TimelineLayout layout()
 {
 	const GraphicsInitParameters *gp = get_graphics_init_parameters();
-	return layout_timeline(gp->x, gp->y, (int)show.lanes.size());
+	return layout_timeline(gp->x, gp->y, (int)drawn_show().lanes.size());
 }
 
 // Keeps the view's width the window's, and the whole show in it until
@@ -141,30 +170,53 @@ bool write_script(const std::string &text)
 	return true;
 }
 
-// Moves the dragged line to time t, or says why not; the file is written
-// only when the new script checks out as a whole.
-void commit_drag(double t)
+// Where the drag would put the grabbed thing: the script it would give,
+// or why it may not go there.
+void follow_drag(long to)
 {
-	std::string text, moved, why;
+	if(to == drag_to) return;
+	drag_to = to;
+	drag_result.clear();
+	drag_refused.clear();
+	std::string why;
+	if(!apply_gesture(drag_base, gesture, to, time_limit(), &drag_result, &why)) {
+		drag_refused = why;
+	} else if(drag_result != drag_base && !dsys::check_script(drag_result.c_str(), &why)) {
+		drag_refused = "the script would be wrong (" + why + ")";
+	} else {
+		preview = build_show_timeline(drag_result);
+	}
+	script_generation++;
+	director_request_frame();
+}
+
+// Writes what the drag gives, as one edit, or says why not.
+void commit_drag()
+{
+	std::string text;
 	if(!read_file_whole(script_file, &text)) {
 		refuse(script_file + ": cannot be read; nothing moved");
 		return;
 	}
-	if(!move_line_time(text, drag_line, lround(t), &moved, &why)) {
-		// The reason names the line itself when it can.
-		bool named = why.compare(0, drag_what.size(), drag_what) == 0;
-		refuse(named ? why + "; not moved" : drag_what + " not moved: " + why);
+	if(text != drag_base) {
+		refuse(script_file + " changed during the drag; nothing moved");
 		return;
 	}
-	if(moved == text) return;  // dropped where it was
-	if(!dsys::check_script(moved.c_str(), &why)) {
-		refuse(drag_what + " not moved: the script would be wrong (" + why + ")");
+	if(!drag_refused.empty()) {
+		// The reason names what moves when it can.
+		bool named = drag_refused.compare(0, gesture.what.size(), gesture.what) == 0;
+		refuse(named ? drag_refused + "; not moved" : gesture.what + " not moved: " + drag_refused);
 		return;
 	}
-	ScriptChange change = {text, moved, drag_what + " to " + time_text(t)};
-	if(!write_script(moved)) return;
+	if(drag_result == text) return;  // dropped where it was
+	std::string what = gesture.what + " to " + time_text(drag_to);
+	if(!drag_at.name.empty()) what += " (" + drag_at.name + ")";
+	ScriptChange change = {text, drag_result, what};
+	if(!write_script(drag_result)) return;
 	history.push(change);
-	info("director: %s (line %d)", change.what.c_str(), drag_line);
+	// The lanes as drawn at the end of the drag are the written file's.
+	timeline_script_taken(drag_result);
+	info("director: %s", what.c_str());
 }
 
 // Ctrl+Z and Ctrl+Shift+Z: the edit's other text goes back into the
@@ -183,34 +235,134 @@ void undo_redo(bool redo)
 		return;
 	}
 	std::string what = change->what;
-	if(!write_script(redo ? change->after : change->before)) return;
+	std::string now = redo ? change->after : change->before;
+	if(!write_script(now)) return;
+	timeline_script_taken(now);
 	if(redo) history.redone(); else history.undone();
 	info("director: %s %s", redo ? "redid" : "undid", what.c_str());
 }
 
-// The end of a part's bar under the pointer: its line and what it is.
-bool grab_end(int lane, int x, int *line, std::string *what, double *t)
+// What a press at column x in lane grabs for the script, if anything:
+// a cut (rolled; with Ctrl only the end under the pointer), a bar's end, a
+// bar's middle, an effect's end or the effect itself. False with *why
+// empty when nothing is there, with *why set when it cannot be moved.
+bool grab(int lane, int x, bool ctrl, ScriptGesture *g, std::string *why)
 {
-	if(lane < 0 || lane >= (int)show.lanes.size()) return false;
+	why->clear();
+	int parts = (int)show.lanes.size();
+	if(lane < 0 || lane > parts) return false;
+	if(lane == parts) {
+		// The effects' lane: an end first, then the span under the pointer.
+		int best = grab_px + 1;
+		for(const EffectMark &m : show.effects) {
+			if(m.small || m.end_ms <= m.start_ms) continue;
+			int ends[2] = {view.column_of(m.start_ms), view.column_of(m.end_ms)};
+			for(int k = 0; k < 2; k++) {
+				if(abs(x - ends[k]) >= best) continue;
+				best = abs(x - ends[k]);
+				g->kind = k == 0 ? GESTURE_EFFECT_START : GESTURE_EFFECT_END;
+				g->line = m.line;
+				g->what = std::string(k == 0 ? "the start of " : "the end of ") + m.label + " (line " +
+					std::to_string(m.line) + ")";
+			}
+		}
+		if(best <= grab_px) return true;
+		for(size_t i = show.effects.size(); i-- > 0;) {
+			const EffectMark &m = show.effects[i];
+			if(m.small || x < view.column_of(m.start_ms) || x > view.column_of(m.end_ms)) continue;
+			g->kind = GESTURE_EFFECT;
+			g->line = m.line;
+			g->what = m.label + " (line " + std::to_string(m.line) + ")";
+			return true;
+		}
+		return false;
+	}
+
+	const PartLane &pl = show.lanes[lane];
 	int best = grab_px + 1;
-	for(const PartSpan &s : show.lanes[lane].spans) {
+	const PartSpan *end_span = 0;
+	bool end_is_start = false;
+	for(const PartSpan &s : pl.spans) {
 		int ends[2] = {view.column_of(s.start_ms), view.column_of(s.end_ms)};
 		for(int k = 0; k < 2; k++) {
-			int d = abs(x - ends[k]);
-			if(d >= best) continue;
-			int l = k == 0 ? s.start_line : s.end_line;
-			if(l == 0) {
-				*line = 0;  // the part runs to the script's end: nothing to move
-				best = d;
-				continue;
-			}
-			best = d;
-			*line = l;
-			*what = std::string(k == 0 ? "START_PART " : "END_PART ") + show.lanes[lane].name;
-			*t = k == 0 ? s.start_ms : s.end_ms;
+			if(abs(x - ends[k]) >= best) continue;
+			best = abs(x - ends[k]);
+			end_span = &s;
+			end_is_start = k == 0;
 		}
 	}
-	return best <= grab_px;
+	if(end_span) {
+		double t = end_is_start ? end_span->start_ms : end_span->end_ms;
+		if(!ctrl && is_cut(show, t)) {
+			g->kind = GESTURE_ROLL;
+			g->from_ms = t;
+			g->what = "the cut at " + time_text(t);
+			return true;
+		}
+		int line = end_is_start ? end_span->start_line : end_span->end_line;
+		if(line == 0) {
+			*why = "the part runs to the end of the script: no END_PART line to move";
+			return false;
+		}
+		g->kind = GESTURE_PART_END;
+		g->line = line;
+		g->what = std::string(end_is_start ? "START_PART " : "END_PART ") + pl.name;
+		return true;
+	}
+	// A cut's mark runs across every lane.
+	for(double c : show.cuts) {
+		if(abs(x - view.column_of(c)) <= grab_px && !ctrl) {
+			g->kind = GESTURE_ROLL;
+			g->from_ms = c;
+			g->what = "the cut at " + time_text(c);
+			return true;
+		}
+	}
+	for(const PartSpan &s : pl.spans) {
+		if(x < view.column_of(s.start_ms) || x > view.column_of(s.end_ms)) continue;
+		g->kind = GESTURE_PART_SPAN;
+		g->line = s.start_line;
+		g->what = "the span of " + s.label;
+		return true;
+	}
+	return false;
+}
+
+// The times a drag may snap to besides the beats: the cuts and the parts'
+// edges, the playhead and the loop marks; not where the grabbed thing was.
+std::vector<SnapTarget> gather_snap_targets(double anchor)
+{
+	std::vector<SnapTarget> out;
+	auto add = [&](double t, const std::string &name) {
+		if(t != anchor) out.push_back({t, name});
+	};
+	for(double c : show.cuts) add(c, "cut " + time_text(c));
+	for(const PartLane &lane : show.lanes) {
+		for(const PartSpan &s : lane.spans) {
+			add(s.start_ms, "start of " + s.label);
+			add(s.end_ms, "end of " + s.label);
+		}
+	}
+	add(dsys::get_demo_time(), "playhead");
+	LoopMarks loop = loop_marks();
+	if(loop.looping) {
+		add(loop.start, "loop start");
+		add(loop.end, "loop end");
+	} else if(loop.mark >= 0) {
+		add(loop.mark, "loop mark");
+	}
+	return out;
+}
+
+// Where an edit drag is with the pointer at column x.
+void drag_edit_to(int x)
+{
+	double t = drag_anchor + view.time_at(x) - drag_press_ms;
+	const MusicGrid *grid = (SDL_GetModState() & KMOD_ALT) ? 0 : &director_grid();
+	double reach = snap_px * view.span_ms / view.width;
+	drag_at = snap_drag(t, reach, snap_targets, grid);
+	drag_at.ms = std::max(drag_at.ms, 0.0);
+	follow_drag(lround(drag_at.ms));
 }
 
 double pointer_time(int x, bool snap)
@@ -278,16 +430,20 @@ bool timeline_key(int key)
 bool timeline_button(int bn, bool pressed, int x, int y)
 {
 	if(drag != DRAG_NONE && bn == 1 && !pressed) {
-		bool snap = drag == DRAG_SCRUB ? (SDL_GetModState() & KMOD_SHIFT) != 0 :
-			!(SDL_GetModState() & KMOD_ALT);
+		bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
 		if(drag == DRAG_SCRUB) {
 			// Where the drag ends, with the particles' past, the music on.
-			show_seek((unsigned long)lround(pointer_time(x, snap)), true);
+			show_seek((unsigned long)lround(pointer_time(x, shift)), true);
 			if(was_playing) director_set_paused(false);
+		} else if(!drag_moved) {
+			// A press that did not move is a click: it seeks.
+			show_seek((unsigned long)lround(pointer_time(press_x, shift)), false);
 		} else {
-			commit_drag(pointer_time(x, snap));
+			drag_edit_to(x);
+			commit_drag();
 		}
 		drag = DRAG_NONE;
+		script_generation++;
 		director_request_frame();
 		return true;
 	}
@@ -307,20 +463,36 @@ bool timeline_button(int bn, bool pressed, int x, int y)
 
 	notice_file(notice_key, "");
 	TimelineLayout lay = layout();
-	int line = 0;
-	std::string what;
-	double t = 0;
-	if(abs(x - view.column_of(dsys::get_demo_time())) > grab_px &&
-			grab_end(lane_at(lay, y), x, &line, &what, &t)) {
-		if(line == 0) {
-			refuse("the part runs to the end of the script: no END_PART line to move");
+	std::string why;
+	ScriptGesture g;
+	bool ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
+	if(abs(x - view.column_of(dsys::get_demo_time())) > grab_px) {
+		if(grab(lane_at(lay, y), x, ctrl, &g, &why)) {
+			std::string text;
+			if(!read_file_whole(script_file, &text)) {
+				refuse(script_file + ": cannot be read; nothing to move");
+				return true;
+			}
+			drag = DRAG_EDIT;
+			gesture = g;
+			drag_base = text;
+			drag_anchor = gesture_anchor(text, g);
+			drag_press_ms = view.time_at(x);
+			if(drag_anchor < 0) drag_anchor = drag_press_ms;
+			snap_targets = gather_snap_targets(drag_anchor);
+			drag_at = {drag_anchor, ""};
+			drag_to = lround(drag_anchor);
+			drag_result = text;
+			drag_refused.clear();
+			preview = show;
+			drag_moved = false;
+			press_x = x;
 			return true;
 		}
-		drag = DRAG_END;
-		drag_line = line;
-		drag_what = what;
-		drag_time = t;
-		return true;
+		if(!why.empty()) {
+			refuse(why);
+			return true;
+		}
 	}
 	// A click seeks there, and a drag from it scrubs.
 	drag = DRAG_SCRUB;
@@ -340,9 +512,9 @@ bool timeline_motion(int x, int y)
 		scrub_to(x, (SDL_GetModState() & KMOD_SHIFT) != 0);
 		return true;
 	}
-	if(drag == DRAG_END) {
-		drag_time = pointer_time(x, !(SDL_GetModState() & KMOD_ALT));
-		director_request_frame();
+	if(drag == DRAG_EDIT) {
+		if(abs(x - press_x) > grab_px) drag_moved = true;
+		if(drag_moved) drag_edit_to(x);
 		return true;
 	}
 	return over_timeline(y);
@@ -381,7 +553,7 @@ void timeline_draw()
 	if(!still || painted.w != gp->x || painted.h != gp->y || painted.start != view.start_ms ||
 			painted.span != view.span_ms || painted.script != script_generation ||
 			painted.grid != grid_generation || painted.wave != (wave != 0) || !(painted.loop == loop)) {
-		paint_timeline(&canvas, lay, view, show, director_grid(), wave, loop);
+		paint_timeline(&canvas, lay, view, drawn_show(), director_grid(), wave, loop);
 		still = canvas_to_texture(canvas, still);
 		painted.w = gp->x;
 		painted.h = gp->y;
@@ -394,13 +566,20 @@ void timeline_draw()
 	}
 	draw_canvas_texture(still, 0, lay.top);
 
-	// The dragged end, where it would go.
-	if(drag == DRAG_END) {
-		int x = view.column_of(drag_time);
-		draw_window_rect(x - 1, lay.top + lay.header_h, x + 1, lay.top + lay.height, 0xffffffffu);
-		paint_label(&drag_canvas, &drag_label, &drag_text, drag_what + " " + time_text(drag_time),
-				lay.text_px, 0xc0404040u);
-		draw_canvas_texture(drag_label, x + 4, lay.top + lay.height - lay.text_px - 6);
+	// Where the dragged thing would go: a line there, yellow when it
+	// snapped to something, with what moves, the time and what it snapped
+	// to; red with the reason when it may not go there.
+	if(drag == DRAG_EDIT && drag_moved) {
+		int x = view.column_of(drag_at.ms);
+		bool snapped = !drag_at.name.empty();
+		draw_window_rect(x - 1, lay.top, x + 1, lay.top + lay.height, snapped ? 0xffffe040u : 0xffffffffu);
+		std::string text = gesture.what + " to " + time_text(drag_at.ms);
+		if(snapped) text += ", snapped to " + drag_at.name;
+		if(!drag_refused.empty()) text += ": " + drag_refused;
+		paint_label(&drag_canvas, &drag_label, &drag_text, text, lay.text_px,
+				drag_refused.empty() ? 0xc0404040u : 0xe0a02020u);
+		int lx = x + 4 + drag_canvas.width > gp->x ? std::max(x - 4 - drag_canvas.width, 0) : x + 4;
+		draw_canvas_texture(drag_label, lx, lay.top + lay.height - lay.text_px - 6);
 	}
 
 	// The playhead, with its time and bar.beat on a tag just above the

@@ -21,6 +21,7 @@ const uint32_t effect_tick = 0xe0ffc040u;
 const uint32_t small_mark = 0xc0a0e0ffu;
 const uint32_t loop_shade = 0x30ffe040u;
 const uint32_t loop_line = 0xffffe040u;
+const uint32_t cut_line = 0xf0ffffffu;
 
 // Draws label inside [x0, x1) when it fits, clipped otherwise.
 void label_in(PixelCanvas *c, int x0, int x1, int y, int px, const std::string &label, uint32_t rgb)
@@ -139,6 +140,14 @@ void paint_timeline(PixelCanvas *c, const TimelineLayout &lay, const TimelineVie
 			c->fill(x0, y0, x1, y1, lane_colour((int)i));
 			label_in(c, x0, x1, y0 + (y1 - y0 - label_px) / 2 - 1, label_px, s.label, 0x101010);
 		}
+	}
+
+	// The cuts, across the parts' lanes, with a notch above them.
+	int lanes_bottom = lay.lane_top + (int)show.lanes.size() * lay.lane_h;
+	for(double t : show.cuts) {
+		int x = view.column_of(t);
+		c->fill(x, lay.lane_top, x + 1, lanes_bottom, cut_line);
+		c->fill(x - 2, lay.lane_top - 3, x + 3, lay.lane_top, cut_line);
 	}
 
 	// The effects' lane: spans first, then ticks and marks over them.

@@ -39,3 +39,16 @@ unsigned long snap_to_beat(const MusicGrid &grid, double t)
 	while(snapped < 0) snapped += grid.beat_ms;
 	return (unsigned long)lround(snapped);
 }
+
+Snapped snap_drag(double t, double reach_ms, const std::vector<SnapTarget> &targets, const MusicGrid *grid)
+{
+	if(!grid) return {t, ""};
+	const SnapTarget *best = 0;
+	for(const SnapTarget &s : targets) {
+		double d = fabs(s.ms - t);
+		if(d <= reach_ms && (!best || d < fabs(best->ms - t))) best = &s;
+	}
+	if(best) return {best->ms, best->name};
+	unsigned long beat = snap_to_beat(*grid, t);
+	return {(double)beat, "beat " + bar_beat(*grid, beat)};
+}

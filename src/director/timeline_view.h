@@ -1,8 +1,11 @@
 // The stretch of the show the director's timeline shows across its width:
 // the mapping between a time and a pixel column, zooming about a column,
-// and snapping a time to the music's beats.
+// and snapping a time to the music's beats and to what else lies near.
 #ifndef DIRECTOR_TIMELINE_VIEW_H_
 #define DIRECTOR_TIMELINE_VIEW_H_
+
+#include <string>
+#include <vector>
 
 struct MusicGrid;
 
@@ -27,5 +30,21 @@ void zoom_view(TimelineView *view, double x, double factor, double min_span_ms, 
 
 // The beat nearest to t, never below 0.
 unsigned long snap_to_beat(const MusicGrid &grid, double t);
+
+// Something a drag may snap to: a cut, a part's edge, the playhead, a loop
+// mark.
+struct SnapTarget {
+	double ms;
+	std::string name;  // "cut 0:15.360", "playhead"
+};
+
+struct Snapped {
+	double ms;
+	std::string name;  // what it snapped to; empty for none
+};
+
+// Where a drag at t lands: on the nearest target within reach_ms, else on
+// the nearest beat of grid (null: nowhere, t itself).
+Snapped snap_drag(double t, double reach_ms, const std::vector<SnapTarget> &targets, const MusicGrid *grid);
 
 #endif  // DIRECTOR_TIMELINE_VIEW_H_

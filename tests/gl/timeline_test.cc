@@ -1,7 +1,8 @@
 // The director's timeline, driven as a show maker drives it: its lanes lit
 // where the parts run, the playhead following seeks, clicks that seek,
-// drags of a part's end that rewrite only that line of the script, undone
-// and redone byte for byte, refused drags that leave the file alone, and
+// drags of a part's end that rewrite only that line of the script, a cut
+// rolled with every line that makes it, undone and redone byte for byte,
+// refused drags that leave the file alone, and
 // none of it in screenshots or in the frames of a sequence.
 #include <dirent.h>
 #include <stdlib.h>
@@ -186,7 +187,7 @@ TEST_F(TimelineTest, DraggingAPartsEndRewritesThatLineOnlyAndUndoRestoresIt)
 	// From column 128 to 158: 4937 ms, on the beat 5000.
 	drag(128, lane_row[0], 158);
 	EXPECT_EQ(file(), moved);
-	EXPECT_TRUE(cap.contains("director: END_PART alpha to 0:05.000 (line 3)")) << cap.joined();
+	EXPECT_TRUE(cap.contains("director: END_PART alpha to 0:05.000 (beat 3.3)")) << cap.joined();
 	// The watch takes it up: the lane is lit further on.
 	director_frame(0);
 	EXPECT_TRUE(cap.contains("demoscript reloaded")) << cap.joined();
@@ -218,22 +219,23 @@ TEST_F(TimelineTest, DraggingAPartsEndRewritesThatLineOnlyAndUndoRestoresIt)
 	EXPECT_EQ(file(), script);
 	director_frame(0);
 
-	// Refused: the end before its start, and past the next line; the file
-	// stays as it was and the window says why.
-	const struct {
-		int to;
-		const char *why;
-	} refused[] = {
-		{0, "timeline: END_PART alpha would come at or before its START_PART, line 2"},
-		{250, "timeline: END_PART alpha would come after line 4 (START_PART beta at 0:06.000)"},
-	};
-	for(const auto &r : refused) {
-		cap.clear();
-		drag(128, lane_row[0], r.to);
-		EXPECT_EQ(file(), script);
-		EXPECT_TRUE(cap.contains(r.why)) << cap.joined();
-		EXPECT_NE(notice_text().find(r.why), std::string::npos) << notice_text();
-	}
+	// Past the next line, the line moves after it, where it now runs.
+	drag(128, lane_row[0], 250);
+	EXPECT_EQ(file(), "# two parts\n0 START_PART alpha\n6000 START_PART beta\n8000  END_PART alpha\n\n10000 END\n");
+	SDL_SetModState(KMOD_LCTRL);
+	director_key('z');
+	SDL_SetModState(KMOD_NONE);
+	EXPECT_EQ(file(), script);
+	director_frame(0);
+
+	// Refused: the end before its start; the file stays as it was and the
+	// window says why.
+	cap.clear();
+	drag(128, lane_row[0], 0);
+	EXPECT_EQ(file(), script);
+	const char *why = "timeline: END_PART alpha would come at or before its START_PART, line 2";
+	EXPECT_TRUE(cap.contains(why)) << cap.joined();
+	EXPECT_NE(notice_text().find(why), std::string::npos) << notice_text();
 	// A file changed by hand since an edit is never overwritten by undo.
 	drag(128, lane_row[0], 158);
 	write_text("demoscript", std::string(script) + "# by hand\n");
@@ -243,6 +245,52 @@ TEST_F(TimelineTest, DraggingAPartsEndRewritesThatLineOnlyAndUndoRestoresIt)
 	EXPECT_EQ(file(), std::string(script) + "# by hand\n");
 	EXPECT_TRUE(cap.contains("demoscript has changed since; nothing undone")) << cap.joined();
 	notice_file("timeline", "");
+}
+
+TEST_F(TimelineTest, DraggingACutRollsEveryLineThatMakesItAndOneUndoGivesItBack)
+{
+	const std::string cut =
+		"0 START_PART alpha\n"
+		"0 FX fade 0 4000 <0,0,0,1> 0 <0,0,0,0>\n"
+		"3800 FX flash 4000 400\n"
+		"4000 END_PART alpha\n"
+		"4000 START_PART beta\n"
+		"10000 END\n";
+	write_text("demoscript", cut);
+	director_frame(0);
+	ASSERT_TRUE(cap.contains("demoscript reloaded")) << cap.joined();
+
+	// The cut is at column 128; the drag ends by column 158, on 5000.
+	bn_handler(1, 1, 128, lane_row[1]);
+	motion_handler(158, lane_row[1]);
+	// While dragging, the lanes show where the cut would go.
+	FramePixels during = frame_with_timeline();
+	EXPECT_GT(level(during.rgb(150, lane_row[0])), 300) << "alpha runs on to the new cut";
+	bn_handler(1, 0, 158, lane_row[1]);
+	EXPECT_EQ(file(),
+		"0 START_PART alpha\n"
+		"0 FX fade 0 5000 <0,0,0,1> 0 <0,0,0,0>\n"
+		"4800 FX flash 5000 400\n"
+		"5000 END_PART alpha\n"
+		"5000 START_PART beta\n"
+		"10000 END\n");
+	EXPECT_TRUE(cap.contains("director: the cut at 0:04.000 to 0:05.000")) << cap.joined();
+	director_frame(0);
+	FramePixels after = frame_with_timeline();
+	EXPECT_GT(level(after.rgb(150, lane_row[0])), 300);
+	EXPECT_LT(level(after.rgb(150, lane_row[1])), 150);
+	EXPECT_GT(level(after.rgb(220, lane_row[1])), 300);
+
+	SDL_SetModState(KMOD_LCTRL);
+	director_key('z');
+	SDL_SetModState(KMOD_NONE);
+	EXPECT_EQ(file(), cut);
+
+	// With Ctrl, only the end under the pointer moves.
+	SDL_SetModState(KMOD_LCTRL);
+	drag(128, lane_row[1], 158);
+	SDL_SetModState(KMOD_NONE);
+	EXPECT_EQ(file(), std::string(cut).replace(cut.find("4000 START_PART"), 4, "5000"));
 }
 
 int count_tga(const std::string &dir, std::string *name)

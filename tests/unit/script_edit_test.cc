@@ -1,6 +1,6 @@
-// Moving a part's start or end in the script's text: only that line's
-// time changes, in its own unit, or the move is refused with the reason;
-// the file is replaced whole; edits are undone and redone in order.
+// The script as the timeline sees it, and its file replaced whole with
+// edits undone and redone in order. What the timeline's gestures do to the
+// text is in script_gestures_test.cc.
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -34,61 +34,6 @@ const std::string script =
 	"31000 SET_CLEAR box true\n"
 	"1 2 END_PART box\n"
 	"3600s END\n";
-
-std::string with(const std::string &from, const std::string &to)
-{
-	std::string s = script;
-	size_t at = s.find(from);
-	s.replace(at, from.size(), to);
-	return s;
-}
-
-TEST(ScriptEdit, OnlyTheLinesTimeChangesInItsOwnUnit)
-{
-	const struct {
-		int line;
-		long to;
-		std::string want;
-	} cases[] = {
-		{8, 25000, with("29760 END_PART tube", "25000 END_PART tube")},
-		{4, 14400, with("  15s\tEND_PART", "  14s\tEND_PART")},   // nearest whole second
-		{4, 15360, with("  15s\tEND_PART", "  15s\tEND_PART")},   // 15.36 s is 15 s
-		{2, 0, script},
-		{10, 29760, with("30000 START_PART box", "29760 START_PART box")},
-	};
-	for(const auto &c : cases) {
-		SCOPED_TRACE(testing::Message() << "line " << c.line << " to " << c.to);
-		std::string out, why;
-		ASSERT_TRUE(move_line_time(script, c.line, c.to, &out, &why)) << why;
-		EXPECT_EQ(out, c.want);
-	}
-}
-
-TEST(ScriptEdit, MovesThatWouldBreakTheScriptAreRefusedWithTheReason)
-{
-	const struct {
-		int line;
-		long to;
-		const char *why;
-	} cases[] = {
-		{4, -1000, "a time below 0"},
-		{4, 0, "END_PART intro would come at or before its START_PART, line 2"},
-		{8, 15000, "END_PART tube would come at or before its START_PART, line 5"},  // through the rename
-		{5, 31000, "START_PART tunnel would come at or after its END_PART, line 8"},
-		{4, 16000, "would come after line 5 (START_PART tunnel at 0:15.360)"},
-		{10, 20000, "would come before line 9 (FX flash 30000 400 at 0:29.760)"},
-		{6, 21000, "line 6 is not a part's start or end"},
-		{3, 1000, "line 3 holds no command"},
-		{12, 40000, "not a plain number"},
-	};
-	for(const auto &c : cases) {
-		SCOPED_TRACE(testing::Message() << "line " << c.line << " to " << c.to);
-		std::string out = "untouched", why;
-		EXPECT_FALSE(move_line_time(script, c.line, c.to, &out, &why));
-		EXPECT_NE(why.find(c.why), std::string::npos) << why;
-		EXPECT_EQ(out, "untouched");
-	}
-}
 
 TEST(ScriptEdit, TheTimelineSeesLanesSpansAndEffects)
 {
@@ -125,7 +70,10 @@ TEST(ScriptEdit, TheFileIsReplacedWholeAndUndoRestoresItByteForByte)
 	std::string text = script;
 	for(int i = 0; i < 25; i++) {
 		std::string moved;
-		ASSERT_TRUE(move_line_time(text, 8, 21000 + i * 100, &moved, &why)) << why;
+		LineEdit e;
+		e.line = 8;
+		e.time = 21000 + i * 100;
+		ASSERT_TRUE(edit_script_lines(text, {e}, TimeLimit(), &moved, &why)) << why;
 		ASSERT_TRUE(write_file_whole(path, moved, &why)) << why;
 		history.push({text, moved, "END_PART tube"});
 		text = moved;

@@ -47,4 +47,28 @@ TEST(TimelineView, TimesSnapToTheNearestBeat)
 	for(const auto &c : cases) EXPECT_EQ(snap_to_beat(g, c.t), c.want) << c.t;
 }
 
+TEST(TimelineView, ADragSnapsToANearTargetAheadOfTheBeat)
+{
+	MusicGrid g;
+	g.beat_ms = 480;
+	const std::vector<SnapTarget> targets = {{15360, "cut 0:15.360"}, {16000, "playhead"}, {16100, "loop start"}};
+	const struct {
+		double t;
+		bool free;
+		double want;
+		const char *name;
+	} cases[] = {
+		{15500, false, 15360, "cut 0:15.360"},  // the cut, within reach
+		{15900, false, 16000, "playhead"},      // the nearer of two
+		{16080, false, 16100, "loop start"},
+		{17000, false, 16800, "beat 9.4"},      // nothing near: the beat
+		{15500, true, 15500, ""},               // Alt: where it is
+	};
+	for(const auto &c : cases) {
+		Snapped s = snap_drag(c.t, 200, targets, c.free ? 0 : &g);
+		EXPECT_EQ(s.ms, c.want) << c.t;
+		EXPECT_EQ(s.name, c.name) << c.t;
+	}
+}
+
 }  // namespace
