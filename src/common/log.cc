@@ -3,6 +3,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "common/log_file.h"
@@ -14,6 +15,16 @@ int log_verbosity = 4;
 char err_buf[4096];
 
 bool status_open;  // a status line waits on the console for its end
+int status_on_terminal = -1;  // stderr is a terminal: 1, not: 0, not asked yet: -1
+const double plain_status_interval_ms = 3000;
+double last_plain_status_ms = -1;
+
+double monotonic_ms()
+{
+	struct timespec ts;
+	clock_gettime(CLOCK_MONOTONIC, &ts);
+	return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
 // The log name that could not be opened, warned about once: every message
 // tries the file again, and would warn again. Cleared once it opens.
 char unopenable_name[4096];
@@ -114,13 +125,34 @@ void error(const char *fmt, ...)
 
 void console_status(const char *fmt, ...)
 {
+	if(status_on_terminal < 0) status_on_terminal = isatty(fileno(stderr)) ? 1 : 0;
 	va_list ap;
 	va_start(ap, fmt);
+	if(!status_on_terminal) {
+		// A file or a pipe keeps every line it is given: a plain line every
+		// few seconds, not one written over ten times a second.
+		double now = monotonic_ms();
+		if(last_plain_status_ms < 0 || now - last_plain_status_ms >= plain_status_interval_ms) {
+			last_plain_status_ms = now;
+			vfprintf(stderr, fmt, ap);
+			fputc('\n', stderr);
+			fflush(stderr);
+		}
+		va_end(ap);
+		return;
+	}
 	vfprintf(stderr, fmt, ap);
 	va_end(ap);
-	fputc('\r', stderr);
+	// Erases what a longer line before left, then waits to be written over.
+	fputs("\033[K\r", stderr);
 	fflush(stderr);
 	status_open = true;
+}
+
+void set_console_status_terminal(int terminal)
+{
+	status_on_terminal = terminal;
+	last_plain_status_ms = -1;
 }
 
 void end_console_status()

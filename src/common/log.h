@@ -20,13 +20,18 @@ void set_log_verbosity(int value);  // log-file threshold, 4 at start
 int get_verbosity();
 int get_log_verbosity();
 
-// A status line on the console (the frame rate): written to stderr with a
-// carriage return instead of its end, so that the next one writes over it.
-// The next message that reaches the console ends it first, so that the two
-// never run into each other on one line.
+// A status line on the console (the frame rate, the director's title).
+// On a terminal it is written to stderr with a carriage return instead of
+// its end, so that the next one writes over it; the next message that
+// reaches the console ends it first, so that the two never share a line.
+// When stderr is a file or a pipe, it is a plain line, at most one every
+// few seconds.
 void console_status(const char *fmt, ...) QUELMAR_PRINTF(1, 2);
 // Ends the status line when one is open; nothing otherwise.
 void end_console_status();
+// Whether stderr counts as a terminal for the status line (1 or 0); -1
+// asks the stream itself, as at start.
+void set_console_status_terminal(int terminal);
 
 // Copies at most 255 characters; an empty name restores the default.
 void set_log_filename(const char *fname);

@@ -179,7 +179,7 @@ void update_title(double now_ms)
 			dsys::is_paused() ? "  [paused]" : "", looping ? "  [loop]" : mark >= 0 ? "  [mark]" : "",
 			*sync_link_status() ? "  " : "", sync_link_status());
 	fxwt::set_window_title(title);
-	console_status("%s\033[K", title);
+	console_status("%s", title);
 	last_title_ms = now_ms;
 }
 

@@ -9,6 +9,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "director/frame_strip.h"
 #include "director/ui_font.h"
 #include "dsys/fx.h"
 #include "quelmar/gfx_context.h"
@@ -169,9 +170,9 @@ void notice_draw()
 	if(gp->x <= 0 || gp->y <= 0) return;
 	if(!picture || pictured != shown || picture_frame_h != gp->y) make_picture(shown, gp->x, gp->y);
 	// The picture's top rows hold the text: placed at the frame's top, a
-	// texel a pixel.
+	// texel a pixel, below the frame-time strip when that is shown.
 	float x0 = (float)(gp->x - text_w) / 2 / gp->x;
-	float y0 = 0.01f;
+	float y0 = (float)frame_strip_height() / gp->y + 0.01f;
 	Vector2 start(x0, y0);
 	Vector2 end(x0 + (float)picture->buffer.width / gp->x, y0 + (float)picture->buffer.height / gp->y);
 	dsys::overlay(picture, start, end, Color(1, 1, 1, 1), 0, true);

@@ -126,13 +126,32 @@ void frame_strip_frame_drawn(double frame_ms)
 			last_phases.end());
 }
 
+namespace {
+
+void strip_size(const GraphicsInitParameters *gp, int *w, int *h)
+{
+	*w = std::min(gp->x, std::max(gp->x / 2, 320));
+	*h = std::min(gp->y, std::max(gp->y / 5, 80));
+}
+
+}  // namespace
+
+int frame_strip_height()
+{
+	const GraphicsInitParameters *gp = get_graphics_init_parameters();
+	if(!shown || gp->x <= 0 || gp->y <= 0) return 0;
+	int w, h;
+	strip_size(gp, &w, &h);
+	return h;
+}
+
 void frame_strip_draw()
 {
 	if(!shown) return;
 	const GraphicsInitParameters *gp = get_graphics_init_parameters();
 	if(gp->x <= 0 || gp->y <= 0) return;
-	int w = std::min(gp->x, std::max(gp->x / 2, 320));
-	int h = std::max(gp->y / 5, 80);
+	int w, h;
+	strip_size(gp, &w, &h);
 	int px = std::min(std::max(h / 12, 8), 13);
 	paint(w, h, px);
 	picture = canvas_to_texture(canvas, picture);

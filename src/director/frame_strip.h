@@ -13,6 +13,8 @@ bool frame_strip_shown();
 void frame_strip_frame_begins();
 // A frame was drawn at monotonic time frame_ms.
 void frame_strip_frame_drawn(double frame_ms);
+// The rows the strip takes at the window's top: 0 while hidden.
+int frame_strip_height();
 // Draws the strip over the frame when shown.
 void frame_strip_draw();
 // Frees its picture (before the graphics context goes).

@@ -41,7 +41,7 @@ TEST(DirectorProgram, KeysAndAnEditedScriptWorkWhileTheShowRuns)
 	ASSERT_TRUE(vendra.wait_for_stderr("director: watching")) << vendra.stderr_text();
 	// The title, also written on the console, starts with the show's time,
 	// a minute in.
-	ASSERT_TRUE(vendra.wait_for_stderr("\r1:0")) << vendra.stderr_text();
+	ASSERT_TRUE(vendra.wait_for_stderr("  tune ")) << vendra.stderr_text();
 	Window win = find_window(x.get(), DefaultRootWindow(x.get()), "1:0", true);
 	ASSERT_NE(win, 0u) << vendra.stderr_text();
 

@@ -293,6 +293,38 @@ TEST_F(TimelineTest, DraggingACutRollsEveryLineThatMakesItAndOneUndoGivesItBack)
 	EXPECT_EQ(file(), std::string(cut).replace(cut.find("4000 START_PART"), 4, "5000"));
 }
 
+TEST_F(TimelineTest, TheNoticeSitsBelowTheFrameTimeStrip)
+{
+	director_key('f');
+	for(int i = 0; i < 2; i++) {
+		fake_now += 40;
+		ASSERT_EQ(dsys::update_graphics(), 0);
+		director_frame(fake_now);
+	}
+	auto overlays = [] {
+		dsys::draw_frame(dsys::get_demo_time(), true);
+		timeline_draw();
+		frame_strip_draw();
+		notice_draw();
+		return read_frame();
+	};
+	FramePixels plain = overlays();
+	notice_file("timeline", "END_PART alpha would come at or before its START_PART; not moved");
+	FramePixels noticed = overlays();
+	notice_file("timeline", "");
+	int strip_rows = frame_strip_height();
+	ASSERT_GT(strip_rows, 0);
+	int changed_in_strip = 0, changed_below = 0;
+	for(int y = 0; y < timeline_top(); y++) {
+		for(int x = 0; x < win_w; x++) {
+			if(plain.rgb(x, y) == noticed.rgb(x, y)) continue;
+			(y < strip_rows ? changed_in_strip : changed_below)++;
+		}
+	}
+	EXPECT_EQ(changed_in_strip, 0) << "the notice leaves the strip alone";
+	EXPECT_GT(changed_below, 500) << "and shows below it";
+}
+
 int count_tga(const std::string &dir, std::string *name)
 {
 	int n = 0;

@@ -104,12 +104,14 @@ TEST(Log, AnUnopenableLogFileIsWarnedAboutOnce)
 	set_log_filename("");
 }
 
-// The frame rate's status line stays open for the next one to write over;
-// a message to the console ends it first, whichever stream it goes to.
+// On a terminal the frame rate's status line stays open for the next one
+// to write over; a message to the console ends it first, whichever stream
+// it goes to. Sent to a file, it is a plain line now and then instead.
 TEST(Log, AMessageEndsTheStatusLineFirst)
 {
 	LogCapture cap;
 	testing::internal::CaptureStderr();
+	set_console_status_terminal(1);
 	console_status("fps: %.1f", 59.5);
 	console_status("fps: %.1f", 60.0);
 	info("end");
@@ -118,7 +120,18 @@ TEST(Log, AMessageEndsTheStatusLineFirst)
 	end_console_status();
 	end_console_status();
 	EXPECT_EQ(testing::internal::GetCapturedStderr(),
-			"fps: 59.5\rfps: 60.0\r\nW: careful\nfps: 61.0\r\n");
+			"fps: 59.5\033[K\rfps: 60.0\033[K\r\nW: careful\nfps: 61.0\033[K\r\n");
+
+	testing::internal::CaptureStderr();
+	set_console_status_terminal(0);
+	for(int i = 0; i < 20; i++) console_status("fps: %d", i);
+	warning("careful");
+	end_console_status();
+	std::string plain = testing::internal::GetCapturedStderr();
+	set_console_status_terminal(-1);
+	EXPECT_EQ(plain.compare(0, 7, "fps: 0\n"), 0) << plain;
+	EXPECT_NE(plain.find("\nW: careful\n"), std::string::npos) << plain;
+	EXPECT_EQ(plain.find_first_of("\r\033"), std::string::npos) << plain;
 }
 
 // Sets an environment variable (null: unsets it) for the object's life.
