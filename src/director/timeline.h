@@ -5,11 +5,17 @@
 // marks and the playhead with its time and bar.beat.
 //
 // With the mouse: a click seeks (Shift: to the nearest beat), dragging the
-// playhead scrubs, the wheel zooms about the pointer, and dragging either
-// end of a part's bar moves the time of its START_PART or END_PART line in
-// `demoscript` (snapped to beats; Alt moves freely). Ctrl+Z undoes such
-// edits and Ctrl+Shift+Z redoes them. Mouse input over the timeline goes
-// no further; elsewhere it reaches the camera as before.
+// playhead scrubs, and the wheel zooms about the pointer. Drags reshape
+// `demoscript` (script_gestures.h): a cut (marked across the lanes) rolls
+// with every line that makes it, Ctrl moving only the end under the
+// pointer; a bar's end moves its START_PART or END_PART; a bar's middle
+// moves the whole part; in the effects' lane, an effect or either of its
+// ends. While dragging, the lanes show the script the drag would give (or
+// the reason it may not), and the drag snaps to the cuts, the parts'
+// edges, the playhead and the loop marks within a few pixels, else to the
+// beat; Alt moves freely. Ctrl+Z undoes a drag and Ctrl+Shift+Z redoes it.
+// Mouse input over the timeline goes no further; elsewhere it reaches the
+// camera as before.
 //
 // Only in director mode, and only ever drawn over the window: never into
 // screenshots or rendered frames.
