@@ -8,7 +8,7 @@
 #include <set>
 
 #include "director/music_grid.h"
-#include "director/show_tracks.h"
+#include "sync/show_tracks.h"
 #include "sync/sync_tracks.h"
 #include "sync/track_file.h"
 
