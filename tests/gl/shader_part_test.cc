@@ -1,0 +1,257 @@
+// Parts made from one shader file, drawn by the demo system on a real
+// context: both ways of writing one, blending over another part, the
+// parameters as sync tracks, feedback, the refusals with their messages,
+// and the shader parts taken up from a show's parts/ folder.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dsys/dsys.h"
+#include "frame_pixels.h"
+#include "gl_scratch.h"
+#include "log_capture.h"
+#include "p_shader.h"
+#include "part_driver.h"
+#include "shader_parts.h"
+#include "sync/show_tracks.h"
+#include "sync/sync_tracks.h"
+
+namespace {
+
+const int win_w = 64, win_h = 48;
+
+// The demo clock stands still at 0, so parts start at 0.
+double clock_at_zero()
+{
+	return 0.0;
+}
+
+class ShaderPartTest : public testing::Test {
+protected:
+	static void SetUpTestSuite()
+	{
+		ASSERT_TRUE(open_gl_scratch(win_w, win_h));
+		mkdir("parts", 0777);
+		dsys::set_clock_sources(clock_at_zero, 0);
+	}
+	static void TearDownTestSuite() { close_gl_scratch(); }
+
+	void TearDown() override
+	{
+		for(dsys::Part *p : made) delete p;
+		made.clear();
+	}
+
+	// Writes parts/NAME.glsl and builds the part from it (null on failure).
+	ShaderPart *make(const std::string &name, const std::string &text)
+	{
+		write_text("parts/" + name + ".glsl", text);
+		ShaderPart *p = ShaderPart::load(name, "parts/" + name + ".glsl");
+		if(p) made.push_back(p);
+		return p;
+	}
+
+	// The frame at demo time t with the parts running, started at 0.
+	FramePixels frame_at(const std::vector<dsys::Part *> &parts, unsigned long t)
+	{
+		for(dsys::Part *p : parts) {
+			dsys::add_part(p);
+			dsys::start_part(p);
+		}
+		dsys::draw_frame(t, false);
+		FramePixels fp = read_frame();
+		for(dsys::Part *p : parts) {
+			dsys::stop_part(p);
+			dsys::remove_part(p);
+		}
+		return fp;
+	}
+
+	std::vector<dsys::Part *> made;
+};
+
+bool near(uint32_t c, int r, int g, int b, int tol = 3)
+{
+	return abs(red(c) - r) <= tol && abs(green(c) - g) <= tol && abs(blue(c) - b) <= tol;
+}
+
+TEST_F(ShaderPartTest, ASolidColourFillsItsFrame)
+{
+	ShaderPart *p = make("solid", "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n");
+	ASSERT_TRUE(p);
+	FramePixels fp = frame_at({p}, 1000);
+	EXPECT_EQ(fp.count(0x00ff00), win_w * win_h);
+}
+
+TEST_F(ShaderPartTest, AMainImageShaderDrawsItsGradientAtItsTime)
+{
+	// Red runs with x across the frame, blue is a quarter of the time in
+	// seconds, green half the frame's height in pixels over 255.
+	ShaderPart *p = make("gradient",
+			"void mainImage(out vec4 fragColor, in vec2 fragCoord)\n"
+			"{\n"
+			"\tfragColor = vec4(fragCoord.x / iResolution.x, iResolution.y / 510.0, iTime * 0.25, 1.0);\n"
+			"}\n");
+	ASSERT_TRUE(p);
+	FramePixels fp = frame_at({p}, 2000);
+	for(int x : {0, win_w / 2, win_w - 1}) {
+		int want = (int)((x + 0.5f) / win_w * 255.0f + 0.5f);
+		EXPECT_TRUE(near(fp.rgb(x, win_h / 2), want, win_h / 2, 128))
+				<< x << ": " << std::hex << fp.rgb(x, win_h / 2);
+	}
+}
+
+TEST_F(ShaderPartTest, BlendAddLaysItsLightOverTheOtherPart)
+{
+	ShaderPart *under = make("a_under", "void main() { gl_FragColor = vec4(0.25, 0.0, 0.5, 1.0); }\n");
+	ShaderPart *over = make("b_over", "// blend: add\nvoid main() { gl_FragColor = vec4(0.5, 0.25, 0.0, 1.0); }\n");
+	ASSERT_TRUE(under && over);
+	FramePixels fp = frame_at({under, over}, 500);
+	EXPECT_TRUE(near(fp.rgb(10, 10), 191, 64, 128)) << std::hex << fp.rgb(10, 10);
+	// Without the directive it replaces what lies under it.
+	ShaderPart *plain = make("b_plain", "void main() { gl_FragColor = vec4(0.5, 0.25, 0.0, 1.0); }\n");
+	fp = frame_at({under, plain}, 500);
+	EXPECT_TRUE(near(fp.rgb(10, 10), 128, 64, 0)) << std::hex << fp.rgb(10, 10);
+}
+
+TEST_F(ShaderPartTest, UniformsBecomeTracksWithTheirDefaultsAndKeysChangeTheFrame)
+{
+	ShaderPart *p = make("tracked",
+			"uniform float level; // 0.5\n"
+			"uniform vec2 at;  // 0.25, 1\n"
+			"uniform vec3 color_tint;\n"
+			"void main() { gl_FragColor = vec4(level, at.x, at.y + color_tint.b, 1.0); }\n");
+	ASSERT_TRUE(p);
+	std::vector<std::string> want = {"level", "at.x", "at.y", "color_tint.r", "color_tint.g", "color_tint.b"};
+	std::vector<std::string> got;
+	for(const char *v : part_track_values("tracked")) got.push_back(v);
+	EXPECT_EQ(got, want);
+	std::vector<std::string> all = show_track_names();
+	EXPECT_NE(std::find(all.begin(), all.end(), "tracked:level"), all.end());
+	EXPECT_EQ(std::find(all.begin(), all.end(), "tracked:cam.fov"), all.end()) << "no camera";
+
+	FramePixels fp = frame_at({p}, 100);
+	EXPECT_TRUE(near(fp.rgb(5, 5), 128, 64, 255)) << std::hex << fp.rgb(5, 5);
+
+	SyncTrack *t = sync_track("tracked:level");
+	t->set_key(SyncKey{0, 1.0f, SYNC_STEP});
+	sync_track("tracked:at.y")->set_key(SyncKey{0, 0.0f, SYNC_STEP});
+	fp = frame_at({p}, 100);
+	t->clear();
+	sync_track("tracked:at.y")->clear();
+	EXPECT_TRUE(near(fp.rgb(5, 5), 255, 64, 0)) << std::hex << fp.rgb(5, 5);
+}
+
+TEST_F(ShaderPartTest, FeedbackSeesTheFrameBefore)
+{
+	// Each frame adds a quarter to what the last one left.
+	ShaderPart *p = make("echo",
+			"// iChannel1: previous\n"
+			"void mainImage(out vec4 c, in vec2 at)\n"
+			"{\n"
+			"\tvec3 last = iFrame == 0 ? vec3(0.0) : texture(iChannel1, at / iResolution.xy).rgb;\n"
+			"\tc = vec4(last + vec3(0.25), 1.0);\n"
+			"}\n");
+	ASSERT_TRUE(p);
+	dsys::add_part(p);
+	dsys::start_part(p);
+	for(unsigned long t = 0; t < 3 * 40; t += 40) dsys::draw_frame(t, false);
+	FramePixels fp = read_frame();
+	dsys::stop_part(p);
+	dsys::remove_part(p);
+	EXPECT_TRUE(near(fp.rgb(20, 20), 191, 191, 191)) << std::hex << fp.rgb(20, 20);
+}
+
+TEST_F(ShaderPartTest, BadFilesAreRefusedNamingTheFileAndTheLine)
+{
+	struct Case {
+		const char *text;
+		const char *message;
+	} cases[] = {
+		{"float f() { return 1.0; }\n", "parts/bad.glsl: neither mainImage"},
+		{"// iChannel1: data/img/none.png\nvoid main() { gl_FragColor = vec4(1.0); }\n",
+			"parts/bad.glsl:1: iChannel1: data/img/none.png cannot be read"},
+		{"// blend: multiply\nvoid main() { gl_FragColor = vec4(1.0); }\n",
+			"parts/bad.glsl:1: blend \"multiply\" is not understood"},
+		{"\n// glow: 3\nvoid main() { gl_FragColor = vec4(1.0); }\n",
+			"parts/bad.glsl:2: directive \"glow:\" is not understood"},
+		{"// iChannel1: t7\nvoid main() { gl_FragColor = vec4(1.0); }\n",
+			"parts/bad.glsl:1: render target t7 does not exist"},
+		{"uniform int count;\nvoid main() { gl_FragColor = vec4(1.0); }\n",
+			"parts/bad.glsl:1: uniform count: type int is not supported"},
+		{"uniform float a, b;\nvoid main() { gl_FragColor = vec4(1.0); }\n",
+			"parts/bad.glsl:1: uniform \"float a, b\" is not supported"},
+		{"void main()\n{\n\tgl_FragColor = vec4(nothing);\n}\n", "parts/bad.glsl compile failed: 0:3("},
+	};
+	for(const Case &c : cases) {
+		LogCapture log;
+		EXPECT_FALSE(make("bad", c.text)) << c.text;
+		EXPECT_TRUE(log.contains(c.message)) << c.text << "\n" << log.joined();
+	}
+}
+
+// A part that draws nothing, standing for a built-in one.
+class NamedPart : public dsys::Part {
+public:
+	explicit NamedPart(const char *name) : Part(name) {}
+
+protected:
+	void draw_part() override {}
+};
+
+TEST_F(ShaderPartTest, APartsFolderAddsPartsAfterTheBuiltInOnesAndKeepsTheirNames)
+{
+	mkdir("folder", 0777);
+	write_text("folder/tunnel.glsl", "void main() { gl_FragColor = vec4(1.0); }\n");
+	write_text("folder/zz_good.glsl", "void main() { gl_FragColor = vec4(1.0); }\n");
+	write_text("folder/zz_broken.glsl", "void nothing() {}\n");
+	write_text("folder/notes.txt", "not a part\n");
+	std::vector<dsys::Part *> parts = {new NamedPart("tunnel")};
+	LogCapture log;
+	std::vector<dsys::Part *> made_now = add_shader_parts("folder", &parts);
+	for(size_t i = 1; i < parts.size(); i++) made.push_back(parts[i]);
+	made.push_back(parts[0]);
+
+	ASSERT_EQ(made_now.size(), 1u);
+	std::vector<std::string> names;
+	for(dsys::Part *p : made_now) names.push_back(p->get_name());
+	EXPECT_NE(std::find(names.begin(), names.end(), "zz_good"), names.end());
+	EXPECT_EQ(std::find(names.begin(), names.end(), "tunnel"), names.end());
+	EXPECT_EQ(std::find(names.begin(), names.end(), "zz_broken"), names.end());
+	EXPECT_TRUE(log.contains("folder/tunnel.glsl: a built-in part is named tunnel")) << log.joined();
+	EXPECT_TRUE(log.contains("folder/zz_broken.glsl: the show goes on without part zz_broken")) << log.joined();
+	EXPECT_STREQ(parts[0]->get_name(), "tunnel");
+
+	// Taking the folder up again adds nothing twice.
+	EXPECT_TRUE(add_shader_parts("folder", &parts).empty());
+	for(const char *f : {"folder/tunnel.glsl", "folder/zz_good.glsl", "folder/zz_broken.glsl", "folder/notes.txt"}) {
+		remove(f);
+	}
+}
+
+TEST_F(ShaderPartTest, ASavedFileIsTakenUpAndABrokenOneLeavesThePreviousRunning)
+{
+	ShaderPart *p = make("live", "void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n");
+	ASSERT_TRUE(p);
+	std::vector<dsys::Part *> parts = {p};
+	write_text("parts/live.glsl", "void main() { gl_FragColor = vec4(0.0, 0.0, 1.0, 1.0); }\n");
+	EXPECT_TRUE(shader_part_file_changed("parts/live.glsl", parts));
+	EXPECT_EQ(frame_at({p}, 0).count(0x0000ff), win_w * win_h);
+
+	LogCapture log;
+	write_text("parts/live.glsl", "void main() { gl_FragColor = vec4(broken); }\n");
+	EXPECT_TRUE(shader_part_file_changed("parts/live.glsl", parts));
+	EXPECT_TRUE(log.contains("parts/live.glsl compile failed: 0:1(")) << log.joined();
+	EXPECT_TRUE(log.contains("part live keeps the previous version")) << log.joined();
+	EXPECT_EQ(frame_at({p}, 0).count(0x0000ff), win_w * win_h);
+
+	EXPECT_FALSE(shader_part_file_changed("sdr/live.glsl", parts));
+	EXPECT_TRUE(shader_part_file_changed("parts/new_one.glsl", parts)) << "left for the script's reload";
+}
+
+}  // namespace
