@@ -131,6 +131,8 @@ struct Parser {
 			}
 			return true;
 		}
+		// A comment that reads as a sentence ("note: see below") is not one.
+		if(word != "blend" && (value.empty() || value.find_first_of(" \t") != std::string::npos)) return true;
 		if(word == "blend") {
 			if(value == "add") {
 				out->blend = SHADER_BLEND_ADD;

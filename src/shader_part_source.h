@@ -14,7 +14,9 @@
 // the file's own #version stays. Compiler messages keep the file's lines.
 //
 // Directives are comment lines "// word: value" whose word is lower case
-// or iChannel0 to iChannel3:
+// and whose value is one word (a longer value makes it a plain comment,
+// "// note: see below"), or iChannel0 to iChannel3; one not understood is
+// refused:
 //   // blend: add | alpha | none        (none when not given)
 //   // iChannelN: spectrum | previous | t0..t3 | FILE
 // FILE is an image or a cube-map description ("CUBE" file) under the show

@@ -41,6 +41,7 @@
 #include "p_tunnel.h"
 #include "shader_parts.h"
 #include "director/music_grid.h"
+#include "director/show_project.h"
 #include "sdlvf.h"
 #include "director/show_sync.h"
 #include "sync/sync_protocol.h"
@@ -136,9 +137,14 @@ bool shader_file_changed(const std::string &path)
 
 void take_up_new_shader_parts()
 {
-	for(dsys::Part *part : add_shader_parts(shader_parts_dir, &parts)) {
+	std::vector<dsys::Part *> made = add_shader_parts(shader_parts_dir, &parts);
+	for(dsys::Part *part : made) {
 		dsys::add_part(part);
 		info("adding part: %s", part->get_name());
+	}
+	int added = 0;
+	if(!made.empty() && add_offered_tracks(show_project_file, &added) && added > 0) {
+		info("%s: %d new tracks of shader parts added", show_project_file, added);
 	}
 }
 
@@ -317,7 +323,7 @@ bool init()
 		info("built part %s in %.0f ms", parts.back()->get_name(), monotonic_msec() - started);
 	}
 	feed_shader_parts(music_fname, cue_fname);
-	add_shader_parts(shader_parts_dir, &parts);
+	bool shader_parts = !add_shader_parts(shader_parts_dir, &parts).empty();
 	for(dsys::Part *part : parts) {
 		dsys::add_part(part);
 		info("adding part: %s", part->get_name());
@@ -341,6 +347,11 @@ bool init()
 		DirectorSetup setup = {&parts, &part_files, build_show_part, cue_fname, music_fname, ".",
 			shader_file_changed, take_up_new_shader_parts};
 		director_start(setup);
+		// The editor's project offers the shader parts' tracks too.
+		int added = 0;
+		if(shader_parts && add_offered_tracks(show_project_file, &added) && added > 0) {
+			info("%s: %d new tracks of shader parts added", show_project_file, added);
+		}
 		sync_link_start(sync_host, sync_port);
 	}
 	// A time past the end was refused before loading; in director mode

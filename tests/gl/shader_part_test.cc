@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "director/show_project.h"
 #include "dsys/dsys.h"
 #include "frame_pixels.h"
 #include "gl_scratch.h"
@@ -18,6 +19,7 @@
 #include "p_shader.h"
 #include "part_driver.h"
 #include "shader_parts.h"
+#include "sync/rocket_project.h"
 #include "sync/show_tracks.h"
 #include "sync/sync_tracks.h"
 
@@ -252,6 +254,40 @@ TEST_F(ShaderPartTest, ASavedFileIsTakenUpAndABrokenOneLeavesThePreviousRunning)
 
 	EXPECT_FALSE(shader_part_file_changed("sdr/live.glsl", parts));
 	EXPECT_TRUE(shader_part_file_changed("parts/new_one.glsl", parts)) << "left for the script's reload";
+}
+
+TEST_F(ShaderPartTest, TheEditorsProjectGainsTheNewTracksAndKeepsEveryKey)
+{
+	RocketProject old;
+	old.rows = 900;
+	old.bookmarks = {0, 256};
+	old.tracks.push_back(RocketTrack{"show:fade", {{0, 1.0f, SYNC_LINEAR}, {64, 0.0f, SYNC_STEP}}});
+	old.tracks.push_back(RocketTrack{"mine:x", {{3, 2.5f, SYNC_SMOOTH}}});
+	ASSERT_TRUE(write_rocket_project("show.rocket", old));
+	ASSERT_TRUE(make("projected", "uniform float speed; // 2\nvoid main() { gl_FragColor = vec4(speed); }\n"));
+
+	int added = 0;
+	ASSERT_TRUE(add_offered_tracks("show.rocket", &added));
+	RocketProject now;
+	std::string why;
+	ASSERT_TRUE(read_rocket_project("show.rocket", &now, &why)) << why;
+	EXPECT_EQ(added, (int)now.tracks.size() - 2);
+	EXPECT_EQ(now.rows, 900u);
+	EXPECT_EQ(now.bookmarks, old.bookmarks);
+	for(size_t i = 0; i < 2; i++) {
+		EXPECT_EQ(now.tracks[i].name, old.tracks[i].name);
+		ASSERT_EQ(now.tracks[i].keys.size(), old.tracks[i].keys.size());
+		for(size_t k = 0; k < old.tracks[i].keys.size(); k++) {
+			EXPECT_EQ(now.tracks[i].keys[k].row, old.tracks[i].keys[k].row);
+			EXPECT_EQ(now.tracks[i].keys[k].value, old.tracks[i].keys[k].value);
+		}
+	}
+	bool found = false;
+	for(const RocketTrack &t : now.tracks) found = found || t.name == "projected:speed";
+	EXPECT_TRUE(found);
+	// Once there, nothing more is added.
+	ASSERT_TRUE(add_offered_tracks("show.rocket", &added));
+	EXPECT_EQ(added, 0);
 }
 
 }  // namespace
