@@ -171,7 +171,9 @@ bool ShaderPart::reload()
 {
 	std::unique_ptr<ShaderPartProgram> prog = build_shader_part_program(path_);
 	if(!prog) {
-		error("%s: part %s keeps the previous version", path_.c_str(), get_name());
+		// Told after the problem itself, which stays the last one for the
+		// director's notice.
+		info("%s: part %s keeps the previous version", path_.c_str(), get_name());
 		return false;
 	}
 	set_program(std::move(prog));

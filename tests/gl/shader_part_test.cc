@@ -15,6 +15,7 @@
 #include "dsys/dsys.h"
 #include "frame_pixels.h"
 #include "gl_scratch.h"
+#include "image/image.h"
 #include "log_capture.h"
 #include "p_shader.h"
 #include "part_driver.h"
@@ -167,6 +168,37 @@ TEST_F(ShaderPartTest, FeedbackSeesTheFrameBefore)
 	dsys::stop_part(p);
 	dsys::remove_part(p);
 	EXPECT_TRUE(near(fp.rgb(20, 20), 191, 191, 191)) << std::hex << fp.rgb(20, 20);
+}
+
+TEST_F(ShaderPartTest, ChannelsReadAnImageAndWhatAnotherPartDrewIntoATarget)
+{
+	// A picture whose left half is blue and right half yellow.
+	std::vector<uint32_t> pixels(8 * 8);
+	for(int i = 0; i < 64; i++) pixels[i] = i % 8 < 4 ? 0xff0000ff : 0xffffff00;
+	ASSERT_EQ(0, save_image("halves.tga", pixels.data(), 8, 8, IMG_FMT_TGA));
+	ShaderPart *image = make("image",
+			"// iChannel2: halves.tga\n"
+			"void mainImage(out vec4 c, in vec2 at) { c = texture(iChannel2, at / iResolution.xy); }\n");
+	ASSERT_TRUE(image);
+	FramePixels fp = frame_at({image}, 0);
+	EXPECT_TRUE(near(fp.rgb(8, 20), 0, 0, 255, 8)) << std::hex << fp.rgb(8, 20);
+	EXPECT_TRUE(near(fp.rgb(win_w - 8, 20), 255, 255, 0, 8)) << std::hex << fp.rgb(win_w - 8, 20);
+
+	// "a_source" draws into t1 first; "b_reader" shows t1 where the frame
+	// lies in it, and a green band where it has nothing of its own.
+	ShaderPart *source = make("a_source", "void main() { gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0); }\n");
+	ShaderPart *reader = make("b_reader",
+			"// iChannel1: t1\n"
+			"void mainImage(out vec4 c, in vec2 at)\n"
+			"{\n"
+			"\tc = at.x < 8.0 ? vec4(0.0, 1.0, 0.0, 1.0) : texture(iChannel1, at / iChannelResolution[1].xy);\n"
+			"}\n");
+	ASSERT_TRUE(source && reader);
+	source->set_target(dsys::RT_TEX1);
+	fp = frame_at({source, reader}, 0);
+	source->set_target(dsys::RT_FB);
+	EXPECT_TRUE(near(fp.rgb(2, 10), 0, 255, 0)) << std::hex << fp.rgb(2, 10);
+	EXPECT_TRUE(near(fp.rgb(30, 10), 255, 0, 255)) << std::hex << fp.rgb(30, 10);
 }
 
 TEST_F(ShaderPartTest, BadFilesAreRefusedNamingTheFileAndTheLine)
