@@ -3,6 +3,9 @@
 #include <math.h>
 #include <stdio.h>
 
+#include <algorithm>
+#include <utility>
+
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -151,7 +154,7 @@ ShaderPart::ShaderPart(const std::string &name, const std::string &path)
 
 ShaderPart::~ShaderPart()
 {
-	if(previous_) glDeleteTextures(1, &previous_);
+	if(previous_[0]) glDeleteTextures(2, previous_);
 }
 
 const ShaderPartSource &ShaderPart::source() const
@@ -184,24 +187,28 @@ bool ShaderPart::reload()
 void ShaderPart::start()
 {
 	dsys::Part::start();
+	drawn_ = false;
 	frames_ = 0;
 	last_time_ = 0;
+	last_dt_ = 0.0f;
 }
 
 void ShaderPart::keep_previous(const int *vp)
 {
-	if(!previous_ || previous_w_ != vp[2] || previous_h_ != vp[3]) {
-		if(!previous_) glGenTextures(1, &previous_);
-		glBindTexture(GL_TEXTURE_2D, previous_);
-		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-		glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, vp[2], vp[3], 0, GL_RGBA, GL_UNSIGNED_BYTE, 0);
+	if(!previous_[0] || previous_w_ != vp[2] || previous_h_ != vp[3]) {
+		if(!previous_[0]) glGenTextures(2, previous_);
+		for(unsigned int tex : previous_) {
+			glBindTexture(GL_TEXTURE_2D, tex);
+			glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+			glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+			glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+			glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+			glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, vp[2], vp[3], 0, GL_RGBA, GL_UNSIGNED_BYTE, 0);
+		}
 		previous_w_ = vp[2];
 		previous_h_ = vp[3];
 	}
-	glBindTexture(GL_TEXTURE_2D, previous_);
+	glBindTexture(GL_TEXTURE_2D, previous_[1]);
 	glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, vp[0], vp[1], vp[2], vp[3]);
 	glBindTexture(GL_TEXTURE_2D, 0);
 }
@@ -214,8 +221,12 @@ void ShaderPart::draw_part()
 	glGetIntegerv(GL_VIEWPORT, vp);
 	unsigned long show_ms = dsys::get_demo_time();
 
-	if(frames_ == 0) last_time_ = time;
-	float dt = (float)(time - std::min(last_time_, time)) * 0.001f;
+	if(drawn_ && time != last_time_) {
+		frames_++;
+		last_dt_ = (float)(time - std::min(last_time_, time)) * 0.001f;
+		std::swap(previous_[0], previous_[1]);
+	}
+	float dt = last_dt_;
 	prog->set_parameter("iResolution", Vector3((float)vp[2], (float)vp[3], 1.0f));
 	prog->set_parameter("vendra_origin", Vector2((float)vp[0], (float)vp[1]));
 	prog->set_parameter("iTime", (float)time * 0.001f);
@@ -252,7 +263,7 @@ void ShaderPart::draw_part()
 			size = Vector3((float)spectrum_width, 2.0f, 1.0f);
 			break;
 		case CHANNEL_PREVIOUS:
-			tex = previous_;
+			tex = previous_[0];
 			size = Vector3((float)previous_w_, (float)previous_h_, 1.0f);
 			break;
 		case CHANNEL_TARGET:
@@ -298,6 +309,6 @@ void ShaderPart::draw_part()
 
 	for(int i = 3; i >= 0; i--) bind_raw(i, bound[i], 0);
 	if(src.uses_previous()) keep_previous(vp);
-	frames_++;
+	drawn_ = true;
 	last_time_ = time;
 }

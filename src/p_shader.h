@@ -55,9 +55,14 @@ private:
 	std::unique_ptr<ShaderPartProgram> prog_;
 	std::unique_ptr<PartTracks> tracks_;
 	std::vector<const char *> track_values_;
-	unsigned long frames_ = 0;      // drawn since the part started
+	// A frame drawn again at the same time (paused, after a reload) is the
+	// same frame: it counts once and sees the same previous frame.
+	bool drawn_ = false;            // a frame was drawn since the start
+	unsigned long frames_ = 0;      // frames of other times before this one
 	unsigned long last_time_ = 0;   // local time of the last frame
-	unsigned int previous_ = 0;     // texture of the last frame, with feedback
+	float last_dt_ = 0.0f;          // its iTimeDelta
+	// With feedback: the frame before the last one's time, and the last.
+	unsigned int previous_[2] = {0, 0};
 	int previous_w_ = 0, previous_h_ = 0;
 
 	void set_program(std::unique_ptr<ShaderPartProgram> prog);

@@ -150,7 +150,7 @@ TEST_F(ShaderPartTest, UniformsBecomeTracksWithTheirDefaultsAndKeysChangeTheFram
 	EXPECT_TRUE(near(fp.rgb(5, 5), 255, 64, 0)) << std::hex << fp.rgb(5, 5);
 }
 
-TEST_F(ShaderPartTest, FeedbackSeesTheFrameBefore)
+TEST_F(ShaderPartTest, FeedbackSeesTheFrameBeforeAndARedrawChangesNothing)
 {
 	// Each frame adds a quarter to what the last one left.
 	ShaderPart *p = make("echo",
@@ -164,6 +164,9 @@ TEST_F(ShaderPartTest, FeedbackSeesTheFrameBefore)
 	dsys::add_part(p);
 	dsys::start_part(p);
 	for(unsigned long t = 0; t < 3 * 40; t += 40) dsys::draw_frame(t, false);
+	// The last frame drawn again (paused, or after a reload) is the same.
+	dsys::draw_frame(80, false);
+	dsys::draw_frame(80, false);
 	FramePixels fp = read_frame();
 	dsys::stop_part(p);
 	dsys::remove_part(p);
