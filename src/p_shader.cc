@@ -252,9 +252,13 @@ void ShaderPart::draw_part()
 	}
 
 	// The channels on units 0 to 3.
-	unsigned int bound[4] = {0, 0, 0, 0};
+	unsigned int bound[4] = {GL_TEXTURE_2D, GL_TEXTURE_2D, GL_TEXTURE_2D, GL_TEXTURE_2D};
 	for(int i = 0; i < 4; i++) {
 		const ShaderChannel &c = src.channels[i];
+		char name[32];
+		snprintf(name, sizeof name, "iChannel%d", i);
+		// A channel the shader does not read costs nothing (no spectrum).
+		if(!prog->set_parameter(name, i)) continue;
 		unsigned int target = GL_TEXTURE_2D, tex = 0;
 		Vector3 size(0, 0, 0);
 		switch(c.kind) {
@@ -281,9 +285,6 @@ void ShaderPart::draw_part()
 		case CHANNEL_NONE:
 			break;
 		}
-		char name[32];
-		snprintf(name, sizeof name, "iChannel%d", i);
-		prog->set_parameter(name, i);
 		snprintf(name, sizeof name, "iChannelResolution[%d]", i);
 		prog->set_parameter(name, size);
 		bind_raw(i, target, tex);

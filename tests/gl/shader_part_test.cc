@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+
+#include <GL/gl.h>
 #include <sys/stat.h>
 
 #include <memory>
@@ -16,6 +18,9 @@
 #include "frame_pixels.h"
 #include "gl_scratch.h"
 #include "image/image.h"
+#include "quelmar/frame_buffer.h"
+#include "quelmar/gfx_context.h"
+#include "quelmar/glext.h"
 #include "log_capture.h"
 #include "p_shader.h"
 #include "part_driver.h"
@@ -323,6 +328,48 @@ TEST_F(ShaderPartTest, TheEditorsProjectGainsTheNewTracksAndKeepsEveryKey)
 	// Once there, nothing more is added.
 	ASSERT_TRUE(add_offered_tracks("show.rocket", &added));
 	EXPECT_EQ(added, 0);
+}
+
+// On a 16:9 window the part fills the frame; with "aspect = 4:3" it fills
+// the 4:3 frame between black bars, as the other parts do.
+TEST(ShaderPartFrame, FillsTheFrameAndKeepsTheShowsAspect)
+{
+	const int win_w = 480, win_h = 270;
+	for(bool boxed : {false, true}) {
+		SCOPED_TRACE(boxed ? "aspect = 4:3" : "the window's own shape");
+		GraphicsInitParameters gip = any_window_parameters(win_w, win_h, false);
+		gip.boxed_4_3 = boxed;
+		ASSERT_TRUE(open_gl_scratch_with(gip));
+		write_text("ramp.glsl",
+				"void mainImage(out vec4 c, in vec2 at) { c = vec4(at.x / iResolution.x, 1.0, 0.0, 1.0); }\n");
+		{
+			std::unique_ptr<ShaderPart> p(ShaderPart::load("ramp", "ramp.glsl"));
+			ASSERT_TRUE(p);
+			dsys::set_clock_sources(clock_at_zero, 0);
+			dsys::add_part(p.get());
+			dsys::start_part(p.get());
+			dsys::draw_frame(0, false);
+			dsys::stop_part(p.get());
+		}
+		present_frame();
+		if(boxed) glext::glBindFramebuffer(GL_FRAMEBUFFER, 0);
+		std::vector<unsigned char> px((size_t)win_w * win_h * 4);
+		glFinish();
+		glReadPixels(0, 0, win_w, win_h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+		present_done();
+		auto at = [&](int x) { return &px[((size_t)(win_h / 2) * win_w + x) * 4]; };
+		FrameRect f = boxed ? fit_frame_in_window(win_w, win_h, 4.0f / 3.0f) : FrameRect{0, 0, win_w, win_h};
+		// Green across the frame, red rising from its left edge to its right.
+		EXPECT_GT(at(f.x)[1], 250);
+		EXPECT_LT(at(f.x)[0], 4);
+		EXPECT_GT(at(f.x + f.w - 1)[0], 250);
+		EXPECT_NEAR(at(f.x + f.w / 2)[0], 128, 3);
+		if(boxed) {
+			EXPECT_EQ(at(f.x - 1)[1], 0) << "bar on the left";
+			EXPECT_EQ(at(f.x + f.w)[1], 0) << "bar on the right";
+		}
+		close_gl_scratch();
+	}
 }
 
 }  // namespace
