@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "common/log.h"
+#include "common/timer.h"
 #include "p_shader.h"
 
 const char *const shader_parts_dir = "parts";
@@ -67,11 +68,13 @@ std::vector<dsys::Part *> add_shader_parts(const char *dir, std::vector<dsys::Pa
 					path.c_str(), name.c_str());
 			continue;
 		}
+		double started = monotonic_msec();
 		ShaderPart *part = ShaderPart::load(name, path);
 		if(!part) {
 			error("%s: the show goes on without part %s", path.c_str(), name.c_str());
 			continue;
 		}
+		info("built part %s from %s in %.0f ms", name.c_str(), path.c_str(), monotonic_msec() - started);
 		parts->push_back(part);
 		made.push_back(part);
 	}

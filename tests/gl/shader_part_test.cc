@@ -178,7 +178,7 @@ TEST_F(ShaderPartTest, FeedbackSeesTheFrameBeforeAndARedrawChangesNothing)
 	EXPECT_TRUE(near(fp.rgb(20, 20), 191, 191, 191)) << std::hex << fp.rgb(20, 20);
 }
 
-TEST_F(ShaderPartTest, ChannelsReadAnImageAndWhatAnotherPartDrewIntoATarget)
+TEST_F(ShaderPartTest, ChannelsReadAnImageACubeMapAndWhatAnotherPartDrewIntoATarget)
 {
 	// A picture whose left half is blue and right half yellow.
 	std::vector<uint32_t> pixels(8 * 8);
@@ -191,6 +191,26 @@ TEST_F(ShaderPartTest, ChannelsReadAnImageAndWhatAnotherPartDrewIntoATarget)
 	FramePixels fp = frame_at({image}, 0);
 	EXPECT_TRUE(near(fp.rgb(8, 20), 0, 0, 255, 8)) << std::hex << fp.rgb(8, 20);
 	EXPECT_TRUE(near(fp.rgb(win_w - 8, 20), 255, 255, 0, 8)) << std::hex << fp.rgb(win_w - 8, 20);
+
+	// A cube map whose +X face is red and every other face blue.
+	std::string cube = "CUBE\n4\n";
+	for(int face = 0; face < 6; face++) {
+		std::vector<uint32_t> square(16, face == 0 ? 0xffff0000 : 0xff0000ff);
+		std::string name = "face" + std::to_string(face) + ".tga";
+		ASSERT_EQ(0, save_image(name.c_str(), square.data(), 4, 4, IMG_FMT_TGA));
+		cube += name + "\n";
+	}
+	write_text("sky.cube", cube);
+	ShaderPart *sky = make("sky",
+			"// iChannel3: sky.cube\n"
+			"void mainImage(out vec4 c, in vec2 at)\n"
+			"{\n"
+			"\tc = texture(iChannel3, at.x < 32.0 ? vec3(1.0, 0.0, 0.0) : vec3(-1.0, 0.0, 0.0));\n"
+			"}\n");
+	ASSERT_TRUE(sky);
+	fp = frame_at({sky}, 0);
+	EXPECT_TRUE(near(fp.rgb(8, 20), 255, 0, 0, 8)) << std::hex << fp.rgb(8, 20);
+	EXPECT_TRUE(near(fp.rgb(48, 20), 0, 0, 255, 8)) << std::hex << fp.rgb(48, 20);
 
 	// "a_source" draws into t1 first; "b_reader" shows t1 where the frame
 	// lies in it, and a green band where it has nothing of its own.
