@@ -10,9 +10,11 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "director/director.h"
 #include "director/show_project.h"
 #include "dsys/dsys.h"
 #include "frame_pixels.h"
@@ -348,6 +350,71 @@ TEST_F(ShaderPartTest, TheEditorsProjectGainsTheNewTracksAndKeepsEveryKey)
 	// Once there, nothing more is added.
 	ASSERT_TRUE(add_offered_tracks("show.rocket", &added));
 	EXPECT_EQ(added, 0);
+}
+
+// The parts the director's hooks below work on, as the program's own.
+std::vector<dsys::Part *> director_parts;
+
+bool director_part_file_changed(const std::string &path)
+{
+	return shader_part_file_changed(path, director_parts);
+}
+
+void director_takes_up_new_parts()
+{
+	for(dsys::Part *p : add_shader_parts("parts", &director_parts)) dsys::add_part(p);
+}
+
+double director_clock()
+{
+	return 1000.0;
+}
+
+TEST_F(ShaderPartTest, DirectorModeBuildsOnSaveAndTakesUpNewFilesWithTheScript)
+{
+	ShaderPart *live = make("dlive", "void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n");
+	ASSERT_TRUE(live);
+	made.clear();  // owned by director_parts from here
+	director_parts = {live};
+	dsys::add_part(live);
+	write_text("demoscript", "0 START_PART dlive\n9000 END\n");
+	dsys::set_demo_script("demoscript");
+	dsys::set_clock_sources(director_clock, 0);
+	ASSERT_TRUE(dsys::start_demo());
+	ASSERT_EQ(dsys::run_due_commands(1000), 0);
+	std::vector<std::set<std::string>> files;
+	DirectorSetup setup = {&director_parts, &files, 0, "no.cues", "no.ogg", "parts",
+		director_part_file_changed, director_takes_up_new_parts};
+	director_start(setup);
+
+	write_text("parts/dlive.glsl", "void main() { gl_FragColor = vec4(0.0, 0.0, 1.0, 1.0); }\n");
+	director_reload({"parts/dlive.glsl"});
+	dsys::draw_frame(1000, false);
+	EXPECT_EQ(read_frame().count(0x0000ff), win_w * win_h) << "built again on save";
+
+	LogCapture log;
+	write_text("parts/dlive.glsl", "void main() { gl_FragColor = vec4(oops); }\n");
+	director_reload({"parts/dlive.glsl"});
+	EXPECT_TRUE(log.contains("E: parts/dlive.glsl compile failed: 0:1(")) << log.joined();
+	dsys::draw_frame(1000, false);
+	EXPECT_EQ(read_frame().count(0x0000ff), win_w * win_h) << "the previous one runs on";
+
+	// A new file waits for the script, which may then start it.
+	write_text("parts/dnew.glsl", "// blend: add\nvoid main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n");
+	director_reload({"parts/dnew.glsl"});
+	EXPECT_FALSE(dsys::get_part("dnew"));
+	write_text("demoscript", "0 START_PART dlive\n0 START_PART dnew\n9000 END\n");
+	director_reload({"demoscript"});
+	ASSERT_TRUE(dsys::get_running("dnew")) << log.joined();
+	dsys::draw_frame(1000, false);
+	EXPECT_EQ(read_frame().count(0x00ffff), win_w * win_h);
+
+	dsys::end_demo();
+	dsys::set_clock_sources(clock_at_zero, 0);
+	for(dsys::Part *p : director_parts) delete p;
+	director_parts.clear();
+	remove("parts/dlive.glsl");
+	remove("parts/dnew.glsl");
 }
 
 // On a 16:9 window the part fills the frame; with "aspect = 4:3" it fills
