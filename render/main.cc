@@ -352,6 +352,7 @@ bool load_show(const char *script)
 {
 	stage = STAGE_LOADING;
 	set_scene_data_path("data/img");
+	feed_shader_parts(music_fname, cue_fname);
 	create_parts(&parts);
 	for(dsys::Part *part : parts) {
 		dsys::add_part(part);

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config make
   libsdl1.2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libglx-mesa0
   libpng-dev libjpeg-dev libvorbis-dev lib3ds-dev libexpat1-dev libebur128-dev
-  libfreetype-dev fonts-dejavu-core
+  libfreetype-dev fonts-dejavu-core libfftw3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth ffmpeg parallel
   python3 python3-numpy

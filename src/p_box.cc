@@ -9,7 +9,7 @@
 #include <stdlib.h>
 
 #include "common/log.h"
-#include "director/show_tracks.h"
+#include "sync/show_tracks.h"
 #include "math/constants.h"
 #include "p_tunnel.h"
 #include "quelmar/camera.h"

@@ -7,7 +7,7 @@
 #define P_BOX_H_
 
 #include "dsys/scene_part.h"
-#include "director/part_tracks.h"
+#include "sync/part_tracks.h"
 #include "math/vector.h"
 
 class BoxPart : public dsys::ScenePart {

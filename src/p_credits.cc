@@ -10,7 +10,7 @@
 #include <GL/gl.h>
 
 #include "common/log.h"
-#include "director/show_tracks.h"
+#include "sync/show_tracks.h"
 #include "dsys/dsys.h"
 #include "dsys/fx.h"
 #include "dsys/scene_part.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dsys/scene_part.h"
-#include "director/part_tracks.h"
+#include "sync/part_tracks.h"
 #include "math/vector.h"
 #include "quelmar/trimesh.h"
 

@@ -6,7 +6,7 @@
 #define P_CYL_H_
 
 #include "dsys/scene_part.h"
-#include "director/part_tracks.h"
+#include "sync/part_tracks.h"
 #include "math/vector.h"
 
 class CylPart : public dsys::ScenePart {

@@ -4,7 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "director/show_tracks.h"
+#include "sync/show_tracks.h"
 #include "gfx/curve_file.h"
 #include "gfx/curves.h"
 #include "math/vmath.h"

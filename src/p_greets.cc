@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/log.h"
-#include "director/show_tracks.h"
+#include "sync/show_tracks.h"
 #include "quelmar/camera.h"
 #include "quelmar/gfx_prog.h"
 #include "quelmar/object.h"

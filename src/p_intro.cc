@@ -3,7 +3,7 @@
 #include <math.h>
 #include <stdlib.h>
 
-#include "director/show_tracks.h"
+#include "sync/show_tracks.h"
 #include "gfx/curve_file.h"
 #include "gfx/curves.h"
 #include "quelmar/camera.h"

@@ -6,7 +6,7 @@
 #define P_PLAT_H_
 
 #include "dsys/scene_part.h"
-#include "director/part_tracks.h"
+#include "sync/part_tracks.h"
 
 class XFormNode;
 

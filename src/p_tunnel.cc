@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "common/log.h"
-#include "director/show_tracks.h"
+#include "sync/show_tracks.h"
 #include "quelmar/camera.h"
 #include "quelmar/gfx_prog.h"
 #include "quelmar/light.h"

@@ -6,7 +6,7 @@
 #define P_TUNNEL_H_
 
 #include "dsys/scene_part.h"
-#include "director/part_tracks.h"
+#include "sync/part_tracks.h"
 #include "math/vector.h"
 #include "quelmar/reduced_draw.h"
 

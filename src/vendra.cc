@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <set>
 #include <string>
@@ -36,7 +37,11 @@
 #include "p_greets.h"
 #include "p_intro.h"
 #include "p_plat.h"
+#include "p_shader.h"
 #include "p_tunnel.h"
+#include "shader_parts.h"
+#include "director/music_grid.h"
+#include "director/show_project.h"
 #include "sdlvf.h"
 #include "director/show_sync.h"
 #include "sync/sync_protocol.h"
@@ -123,6 +128,26 @@ unsigned long script_end(const char *fname)
 	return dsys::script_text_length(fname, text.c_str());
 }
 
+// Director mode's hooks for the shader parts: a saved file is built
+// again, and new files are taken up before the script is reloaded.
+bool shader_file_changed(const std::string &path)
+{
+	return shader_part_file_changed(path, parts);
+}
+
+void take_up_new_shader_parts()
+{
+	std::vector<dsys::Part *> made = add_shader_parts(shader_parts_dir, &parts);
+	for(dsys::Part *part : made) {
+		dsys::add_part(part);
+		info("adding part: %s", part->get_name());
+	}
+	int added = 0;
+	if(!made.empty() && add_offered_tracks(show_project_file, &added) && added > 0) {
+		info("%s: %d new tracks of shader parts added", show_project_file, added);
+	}
+}
+
 int usage_error(const char *what, const char *arg)
 {
 	fprintf(stderr, "%s: %s\n", what, arg);
@@ -145,6 +170,20 @@ void create_parts(std::vector<dsys::Part *> *out)
 	for(size_t i = 0; i < part_count; i++) {
 		out->push_back(build_show_part(i, 0));
 	}
+	add_shader_parts(shader_parts_dir, out);
+}
+
+void feed_shader_parts(const char *music, const char *cues)
+{
+	set_shader_part_music(music);
+	MusicGrid grid;
+	struct stat st;
+	if(cues && stat(cues, &st) == 0) load_music_grid(cues, &grid);
+	ShaderPartBeat beat;
+	beat.first_beat_ms = grid.first_beat_ms;
+	beat.beat_ms = grid.beat_ms;
+	beat.beats_per_bar = grid.beats_per_bar;
+	set_shader_part_beat(beat);
 }
 
 int vendra_main(int argc, char **argv)
@@ -283,6 +322,8 @@ bool init()
 		parts.push_back(build_show_part(i, &part_files[i]));
 		info("built part %s in %.0f ms", parts.back()->get_name(), monotonic_msec() - started);
 	}
+	feed_shader_parts(music_fname, cue_fname);
+	bool shader_parts = !add_shader_parts(shader_parts_dir, &parts).empty();
 	for(dsys::Part *part : parts) {
 		dsys::add_part(part);
 		info("adding part: %s", part->get_name());
@@ -303,8 +344,14 @@ bool init()
 	// The clock follows the music from its first sample; both start here.
 	dsys::set_audio_source(music ? music_progress : 0);
 	if(director_mode) {
-		DirectorSetup setup = {&parts, &part_files, build_show_part, cue_fname, music_fname, "."};
+		DirectorSetup setup = {&parts, &part_files, build_show_part, cue_fname, music_fname, ".",
+			shader_file_changed, take_up_new_shader_parts};
 		director_start(setup);
+		// The editor's project offers the shader parts' tracks too.
+		int added = 0;
+		if(shader_parts && add_offered_tracks(show_project_file, &added) && added > 0) {
+			info("%s: %d new tracks of shader parts added", show_project_file, added);
+		}
 		sync_link_start(sync_host, sync_port);
 	}
 	// A time past the end was refused before loading; in director mode

@@ -25,12 +25,18 @@ void update_gfx();
 // The exit hook, registered with atexit; later calls only warn.
 void clean_up();
 
-// Builds the parts of the show in their order and appends them to `out`.
-// A part whose content is missing ends the program.
+// Builds the parts of the show in their order, then the parts made from
+// shader files, and appends them to `out`. A built-in part whose content
+// is missing ends the program; a shader part that does not build is left
+// out after an error.
 void create_parts(std::vector<dsys::Part *> *out);
 // Builds the part at index of the show's order (null past the last),
 // adding the files its loaders read to `files` when it is not null.
 dsys::Part *build_show_part(size_t index, std::set<std::string> *files);
+
+// The music's spectrum and grid for the shader parts (p_shader.h): the
+// music file and its cue file (the default grid when it cannot be read).
+void feed_shader_parts(const char *music, const char *cues);
 
 // The display as the command line asks for it, over the configuration
 // file: "-f" full screen, "-w" a window (the last of the two counts),

@@ -274,6 +274,7 @@ void reload_script()
 		return;
 	}
 
+	if(setup.take_up_new_parts) setup.take_up_new_parts();
 	std::string problem;
 	if(dsys::reload_script(text.c_str(), &problem)) {
 		info("%s reloaded", fname);
@@ -524,6 +525,8 @@ void director_reload(const std::vector<std::string> &changed)
 			if(reload_shader_file(path.c_str()) == 0) {
 				info("%s: changed; no program uses it", path.c_str());
 			}
+		} else if(setup.part_file_changed && setup.part_file_changed(path)) {
+			// A shader part: built again, or the previous one runs on.
 		} else if(starts_with(path, "data/img/") && reload_texture_file(path.c_str()) != 0) {
 			// Taken up by the texture manager, or refused with a warning.
 		} else if(sync_link_file_changed(path)) {

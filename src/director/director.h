@@ -28,6 +28,12 @@ struct DirectorSetup {
 	const char *cue_file;        // the music's cue file
 	const char *music_file;      // the music, read at start only
 	const char *watch_dir;       // the show directory, watched for changes
+	// A changed file that the show's parts take up themselves (a shader
+	// part's); false for any other file. May be null.
+	bool (*part_file_changed)(const std::string &path) = 0;
+	// Before the script is reloaded: parts new in the show directory. May
+	// be null.
+	void (*take_up_new_parts)() = 0;
 };
 
 void director_start(const DirectorSetup &setup);

@@ -7,8 +7,9 @@
 #include <algorithm>
 #include <set>
 
+#include "common/log.h"
 #include "director/music_grid.h"
-#include "director/show_tracks.h"
+#include "sync/show_tracks.h"
 #include "sync/sync_tracks.h"
 #include "sync/track_file.h"
 
@@ -76,6 +77,29 @@ bool make_show_project(const std::string &track_base, const char *cue_file, Rock
 		for(const MusicSection &s : grid.sections) project->bookmarks.push_back(row_of(s.start_ms));
 	}
 	return true;
+}
+
+bool add_offered_tracks(const std::string &path, int *added)
+{
+	*added = 0;
+	struct stat st;
+	if(stat(path.c_str(), &st) != 0) return true;
+	RocketProject project;
+	std::string why;
+	if(!read_rocket_project(path, &project, &why)) {
+		error("%s; the new tracks are not added to it", why.c_str());
+		return false;
+	}
+	std::set<std::string> have;
+	for(const RocketTrack &t : project.tracks) have.insert(t.name);
+	for(const std::string &n : show_track_names()) {
+		if(have.count(n)) continue;
+		project.tracks.push_back(RocketTrack{n, {}});
+		have.insert(n);
+		++*added;
+	}
+	if(!*added) return true;
+	return write_rocket_project(path, project);
 }
 
 bool write_project_tracks(const RocketProject &project, const std::string &track_base)

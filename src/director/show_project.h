@@ -22,6 +22,14 @@ extern const char *const show_project_file;  // "sync/vendra.rocket"
 bool make_show_project(const std::string &track_base, const char *cue_file, RocketProject *project,
 		std::string *why);
 
+// Adds to the project file at path every track the show offers that it
+// lacks (the tracks of shader parts, say), as empty columns after the
+// others, leaving its tracks, keys, rows and bookmarks as they are.
+// Nothing when the file does not exist or lacks nothing. False after an
+// error naming the file when it cannot be read or written; *added counts
+// the new tracks.
+bool add_offered_tracks(const std::string &path, int *added);
+
 // Writes every track of the project to its file under track_base; false
 // after an error naming the file.
 bool write_project_tracks(const RocketProject &project, const std::string &track_base);

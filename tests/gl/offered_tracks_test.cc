@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "director/show_tracks.h"
+#include "sync/show_tracks.h"
 #include "dsys/dsys.h"
 #include "frame_pixels.h"
 #include "gl_scratch.h"

@@ -5,6 +5,7 @@
 // holds H.264 pictures and AAC sound of the right length whose music and
 // flashes stay in step.
 #include <ftw.h>
+#include <sys/stat.h>
 #include <math.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -23,6 +24,7 @@
 
 #include "child_process.h"
 #include "image/image.h"
+#include "show_copy.h"
 #include "x_display_hold.h"
 
 namespace {
@@ -239,6 +241,55 @@ TEST_F(RenderTest, AShotShowsTheFireAsTheVideoDoes)
 	ASSERT_EQ((unsigned long)shot_w, shot.w);
 	ASSERT_GT(flame_pixels(video), 20) << "no flame in the video's frame to compare with";
 	EXPECT_GT(flame_pixels(shot), flame_pixels(video) / 2);
+}
+
+// Pixels of strong colour (a channel far above another): the example's
+// rainbow ring has many more than the intro it is laid over.
+int colourful_pixels(const Picture &p)
+{
+	int n = 0;
+	for(uint32_t c : p.argb) {
+		int r = (c >> 16) & 0xff, g = (c >> 8) & 0xff, b = c & 0xff;
+		if(std::max({r, g, b}) - std::min({r, g, b}) > 120) n++;
+	}
+	return n;
+}
+
+// The README's three steps on a copy of the show: the example shader part
+// copied into parts/, two script lines, a shot.
+TEST_F(RenderTest, TheShaderPartExampleShowsInACopyOfTheShow)
+{
+	ShowCopy copy;
+	std::string parts = copy.path() + "/parts";
+	ASSERT_EQ(0, mkdir(parts.c_str(), 0777));
+	std::string example = read_text_file(std::string(TEST_SOURCE_DIR) + "/../examples/parts/pulse.glsl");
+	ASSERT_FALSE(example.empty());
+	{
+		std::ofstream out(parts + "/pulse.glsl");
+		out << example;
+	}
+	std::string script = read_text_file(copy.path() + "/demoscript");
+	// Lines run in the file's order: the two go after the intro's start.
+	const std::string intro = "0 START_PART intro\n";
+	size_t at = script.find(intro);
+	ASSERT_NE(at, std::string::npos);
+	std::string with = script;
+	with.insert(at + intro.size(), "2s START_PART pulse\n12s END_PART pulse\n");
+	copy.write_script(with.c_str());
+	ASSERT_EQ(0, render({"--show", copy.path(), "-s", "160x120", "--shot", "8", "--shot-dir", dir + "/with"}))
+			<< err;
+	copy.write_script(script.c_str());
+	ASSERT_EQ(0, render({"--show", copy.path(), "-s", "160x120", "--shot", "8", "--shot-dir", dir + "/without"}))
+			<< err;
+
+	Picture on = load_picture(dir + "/with/frame_0008000.png");
+	Picture off = load_picture(dir + "/without/frame_0008000.png");
+	ASSERT_EQ((unsigned long)shot_w, on.w);
+	ASSERT_EQ((unsigned long)shot_w, off.w);
+	EXPECT_GT(colourful_pixels(on), colourful_pixels(off) + shot_w * shot_h / 50);
+	// The ring's middle is dark.
+	uint32_t mid = on.argb[(shot_h / 2) * shot_w + shot_w / 2];
+	EXPECT_LT(((mid >> 16) & 0xff) + ((mid >> 8) & 0xff) + (mid & 0xff), 120);
 }
 
 TEST_F(RenderTest, TimesOutsideTheShowAndBadArgumentsAreRefused)

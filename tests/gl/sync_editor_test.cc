@@ -21,7 +21,7 @@
 #include "frame_pixels.h"
 #include "gl_scratch.h"
 #include "log_capture.h"
-#include "director/part_tracks.h"
+#include "sync/part_tracks.h"
 #include "quelmar/draw.h"
 #include "director/show_sync.h"
 #include "sync/sync_tracks.h"

@@ -18,7 +18,7 @@
 #include "director/music_grid.h"
 #include "director/show_project.h"
 #include "director/show_sync.h"
-#include "director/show_tracks.h"
+#include "sync/show_tracks.h"
 #include "fake_sync_editor.h"
 #include "log_capture.h"
 #include "scratch_path.h"

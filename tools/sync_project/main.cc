@@ -1,12 +1,13 @@
 // Converts between a folder of track files and the sync editor's project:
 //
-//   sync_project to-rocket TRACK_DIR PROJECT.rocket [--cues CUE_FILE] [--force]
+//   sync_project to-rocket TRACK_DIR PROJECT.rocket [--cues CUE_FILE] [--parts DIR] [--force]
 //   sync_project to-tracks PROJECT.rocket TRACK_DIR
 //
 // to-rocket writes every track the show offers and every other track with
 // a file in TRACK_DIR, with their keys; rows and bookmarks come from the
 // music's cue file when one is given (the row grid also reads
-// TRACK_DIR/rows.conf). It does not replace a project that exists, whose
+// TRACK_DIR/rows.conf); --parts adds the tracks of the shader parts in DIR
+// (the show's parts/). It does not replace a project that exists, whose
 // bookmarks only the editor knows, unless told to with --force.
 // to-tracks writes every track of the project to TRACK_DIR/sync_NAME.track
 // as the show's export does: the files it replaces are kept under
@@ -16,11 +17,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "common/dir_watch.h"
 #include "common/log.h"
 #include "director/show_project.h"
 #include "director/show_sync.h"
+#include "shader_part_source.h"
+#include "sync/show_tracks.h"
 #include "sync/rocket_project.h"
 #include "sync/sync_tracks.h"
 #include "sync/track_export.h"
@@ -29,7 +37,7 @@ namespace {
 
 int usage()
 {
-	fprintf(stderr, "usage: sync_project to-rocket TRACK_DIR PROJECT.rocket [--cues CUE_FILE] [--force]\n"
+	fprintf(stderr, "usage: sync_project to-rocket TRACK_DIR PROJECT.rocket [--cues CUE_FILE] [--parts DIR] [--force]\n"
 			"       sync_project to-tracks PROJECT.rocket TRACK_DIR\n");
 	return 1;
 }
@@ -38,6 +46,29 @@ bool is_dir(const std::string &path)
 {
 	struct stat st;
 	return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The tracks of every shader part in dir, offered after the built-in
+// parts' as the show offers them; a file that does not read is told of.
+void offer_shader_part_tracks(const char *dir)
+{
+	std::vector<std::string> files;
+	walk_tree(dir, [&files](const std::string &rel, bool is_dir) {
+		if(!is_dir && rel.find('/') == std::string::npos && !shader_part_name(rel).empty()) files.push_back(rel);
+	});
+	std::sort(files.begin(), files.end());
+	for(const std::string &f : files) {
+		std::string path = std::string(dir) + "/" + f, text, why;
+		ShaderPartSource src;
+		std::ifstream in(path);
+		std::stringstream buf;
+		buf << in.rdbuf();
+		if(!in || !parse_shader_part(path, buf.str(), &src, &why)) {
+			fprintf(stderr, "%s; its tracks are left out\n", in ? why.c_str() : (path + ": cannot be read").c_str());
+			continue;
+		}
+		offer_part_tracks(shader_part_name(f).c_str(), src.track_names());
+	}
 }
 
 int to_rocket(int argc, char **argv)
@@ -49,6 +80,8 @@ int to_rocket(int argc, char **argv)
 	for(int i = 4; i < argc; i++) {
 		if(strcmp(argv[i], "--cues") == 0 && i + 1 < argc) {
 			cues = argv[++i];
+		} else if(strcmp(argv[i], "--parts") == 0 && i + 1 < argc) {
+			offer_shader_part_tracks(argv[++i]);
 		} else if(strcmp(argv[i], "--force") == 0) {
 			force = true;
 		} else {

@@ -1,8 +1,8 @@
-#include "director/part_tracks.h"
+#include "sync/part_tracks.h"
 
 #include <string.h>
 
-#include "director/show_tracks.h"
+#include "sync/show_tracks.h"
 #include "dsys/dsys.h"
 #include "dsys/part.h"
 #include "math/constants.h"

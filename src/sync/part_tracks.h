@@ -8,8 +8,8 @@
 // cam.x, cam.y, cam.z and target.x, target.y, target.z (offsets added to
 // where the part puts the eye and the point looked at, in the scene's
 // units) and cam.roll (degrees about the line of sight).
-#ifndef DIRECTOR_PART_TRACKS_H_
-#define DIRECTOR_PART_TRACKS_H_
+#ifndef SYNC_PART_TRACKS_H_
+#define SYNC_PART_TRACKS_H_
 
 #include <string>
 #include <vector>
@@ -55,4 +55,4 @@ private:
 	Vector3 cam_up_;
 };
 
-#endif  // DIRECTOR_PART_TRACKS_H_
+#endif  // SYNC_PART_TRACKS_H_

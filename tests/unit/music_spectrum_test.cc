@@ -1,0 +1,155 @@
+// The music's spectrum for shader parts: a tone shows as a peak in its own
+// bin at the times it sounds and nowhere else, and the values at a time do
+// not depend on how the reader got there (frame after frame in the window,
+// or straight to it in the offline renderer).
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+#include <vorbis/vorbisenc.h>
+
+#include "music_spectrum.h"
+
+namespace {
+
+const int rate = 44100;
+const int tone_bin = 64;
+const double tone_hz = (double)rate * tone_bin / spectrum_window;
+
+void write_pages(ogg_stream_state *os, FILE *fp, bool flush)
+{
+	ogg_page og;
+	while(flush ? ogg_stream_flush(os, &og) : ogg_stream_pageout(os, &og)) {
+		fwrite(og.header, 1, og.header_len, fp);
+		fwrite(og.body, 1, og.body_len, fp);
+	}
+}
+
+// Stereo: a second of silence, then a pure tone at tone_hz for two seconds.
+bool write_tone(const std::string &fname)
+{
+	FILE *fp = fopen(fname.c_str(), "wb");
+	if(!fp) return false;
+	vorbis_info vi;
+	vorbis_info_init(&vi);
+	vorbis_encode_init_vbr(&vi, 2, rate, 0.5f);
+	vorbis_comment vc;
+	vorbis_comment_init(&vc);
+	vorbis_dsp_state vd;
+	vorbis_analysis_init(&vd, &vi);
+	vorbis_block vb;
+	vorbis_block_init(&vd, &vb);
+	ogg_stream_state os;
+	ogg_stream_init(&os, 1);
+	ogg_packet hdr, hdr_comm, hdr_code;
+	vorbis_analysis_headerout(&vd, &vc, &hdr, &hdr_comm, &hdr_code);
+	ogg_stream_packetin(&os, &hdr);
+	ogg_stream_packetin(&os, &hdr_comm);
+	ogg_stream_packetin(&os, &hdr_code);
+	write_pages(&os, fp, true);
+	long total = 3 * rate, done = 0;
+	for(;;) {
+		long n = std::min(total - done, 1024L);
+		if(n > 0) {
+			float **buf = vorbis_analysis_buffer(&vd, (int)n);
+			for(long i = 0; i < n; i++) {
+				long s = done + i;
+				float v = s < rate ? 0.0f : (float)(0.5 * sin(2.0 * M_PI * tone_hz * s / rate));
+				buf[0][i] = buf[1][i] = v;
+			}
+			done += n;
+		}
+		vorbis_analysis_wrote(&vd, (int)n);
+		while(vorbis_analysis_blockout(&vd, &vb) == 1) {
+			vorbis_analysis(&vb, 0);
+			vorbis_bitrate_addblock(&vb);
+			ogg_packet op;
+			while(vorbis_bitrate_flushpacket(&vd, &op)) {
+				ogg_stream_packetin(&os, &op);
+				write_pages(&os, fp, false);
+			}
+		}
+		if(n == 0) break;
+	}
+	write_pages(&os, fp, true);
+	ogg_stream_clear(&os);
+	vorbis_block_clear(&vb);
+	vorbis_dsp_clear(&vd);
+	vorbis_comment_clear(&vc);
+	vorbis_info_clear(&vi);
+	fclose(fp);
+	return true;
+}
+
+class MusicSpectrumTest : public testing::Test {
+protected:
+	static void SetUpTestSuite()
+	{
+		path = "/tmp/music_spectrum_test_" + std::to_string(getpid()) + ".ogg";
+		ASSERT_TRUE(write_tone(path));
+	}
+	static void TearDownTestSuite() { unlink(path.c_str()); }
+	static std::string path;
+};
+std::string MusicSpectrumTest::path;
+
+int peak_bin(const float *row)
+{
+	return (int)(std::max_element(row, row + spectrum_width) - row);
+}
+
+TEST_F(MusicSpectrumTest, AToneGivesItsPeakInItsBinWhileItSounds)
+{
+	MusicSpectrum s;
+	ASSERT_TRUE(s.open(path));
+	float v[2 * spectrum_width];
+
+	s.at(500.0, v);
+	EXPECT_LT(*std::max_element(v, v + spectrum_width), 0.1f) << "silence";
+
+	s.at(2000.0, v);
+	EXPECT_EQ(peak_bin(v), tone_bin);
+	// -6 dB of a full-scale sine on a 90 dB scale, with a little for the
+	// encoder.
+	EXPECT_NEAR(v[tone_bin], 1.0f - 6.0f / 90.0f, 0.03f);
+	EXPECT_LT(v[tone_bin + 8], 0.5f);
+	EXPECT_EQ(peak_bin(v + spectrum_width), tone_bin) << "smoothed row";
+
+	// The smoothed row lags: just after the tone starts it is lower.
+	s.at(1000.0 + 1000.0 * spectrum_window / rate, v);
+	EXPECT_GT(v[tone_bin], 0.7f);
+	EXPECT_LT(v[spectrum_width + tone_bin], v[tone_bin]);
+}
+
+TEST_F(MusicSpectrumTest, ValuesAtATimeDoNotDependOnTheWayThere)
+{
+	MusicSpectrum played, jumped;
+	ASSERT_TRUE(played.open(path));
+	ASSERT_TRUE(jumped.open(path));
+	float a[2 * spectrum_width], b[2 * spectrum_width];
+	// Frames at 60 a second up to 1.5 s, against one jump there.
+	for(int f = 0; f <= 90; f++) played.at(f * 1000.0 / 60.0, a);
+	jumped.at(1500.0, b);
+	for(int k = 0; k < 2 * spectrum_width; k++) ASSERT_NEAR(a[k], b[k], 1e-5f) << k;
+	// And back again.
+	jumped.at(2500.0, b);
+	jumped.at(1500.0, b);
+	for(int k = 0; k < 2 * spectrum_width; k++) ASSERT_NEAR(a[k], b[k], 1e-5f) << k;
+}
+
+TEST(MusicSpectrum, WithoutMusicEverythingIsZero)
+{
+	MusicSpectrum s;
+	EXPECT_FALSE(s.open("/nonexistent/music.ogg"));
+	float v[2 * spectrum_width];
+	s.at(1000.0, v);
+	EXPECT_EQ(*std::max_element(v, v + 2 * spectrum_width), 0.0f);
+}
+
+}  // namespace
