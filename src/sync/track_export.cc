@@ -198,9 +198,10 @@ TrackExport export_track_files(const std::string &base, int keep_sets)
 			info("sync: export: %s: %zu keys, had %zu", t.track->name().c_str(), now.size(), t.before.size());
 		}
 	}
-	info("sync: export: %d of %d tracks changed and written to %s/%s, %d unchanged kept as they were%s%s",
-			result.written, result.changed, dir.c_str(),
-			result.failed ? " (the others could not be)" : "", unchanged,
+	char not_written[64] = "";
+	if(result.failed) snprintf(not_written, sizeof not_written, " (%d could not be)", result.failed);
+	info("sync: export: %d changed track%s written to %s/%s, %d unchanged left as they were%s%s",
+			result.written, result.written == 1 ? "" : "s", dir.c_str(), not_written, unchanged,
 			result.kept_in.empty() ? "" : "; the files before it are in ", result.kept_in.c_str());
 	prune_sets(dir, keep_sets);
 	return result;
