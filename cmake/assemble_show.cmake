@@ -2,7 +2,8 @@
 # (cmake -DSRC=... -DDST=... -P assemble_show.cmake). Every file is copied
 # but the sync tracks: DST/sync is a link to SRC/sync, so that what the sync
 # editor's export writes into the show directory lands in the sources,
-# where the next build keeps it and version control sees it.
+# where the next build keeps it and version control sees it. The link is
+# relative, so that the checkout can be moved with its build.
 if(NOT SRC OR NOT DST)
   message(FATAL_ERROR "assemble_show.cmake: give -DSRC=SHOW_SOURCES -DDST=SHOW_DIR")
 endif()
@@ -15,7 +16,9 @@ foreach(child ${children})
 endforeach()
 
 set(link ${DST}/sync)
-set(target ${SRC}/sync)
+file(REAL_PATH ${DST} dst_real)
+file(REAL_PATH ${SRC} src_real)
+file(RELATIVE_PATH target ${dst_real} ${src_real}/sync)
 if(IS_SYMLINK ${link})
   file(READ_SYMLINK ${link} current)
   if(current STREQUAL target)
@@ -27,8 +30,8 @@ elseif(IS_DIRECTORY ${link})
   # deleted.
   string(TIMESTAMP stamp "%Y%m%d-%H%M%S")
   file(RENAME ${link} ${DST}/sync.before-${stamp})
-  message(WARNING "${link} was a copy of ${target}; it is kept as ${DST}/sync.before-${stamp}: "
-    "copy into ${target} any track you exported there")
+  message(WARNING "${link} was a copy of ${SRC}/sync; it is kept as ${DST}/sync.before-${stamp}: "
+    "copy into ${SRC}/sync any track you exported there")
 elseif(EXISTS ${link})
   file(REMOVE ${link})
 endif()

@@ -10,7 +10,7 @@ packages=(
   libpng-dev libjpeg-dev libvorbis-dev lib3ds-dev libexpat1-dev libebur128-dev
   libfreetype-dev fonts-dejavu-core libfftw3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth ffmpeg parallel
+  xvfb xauth ffmpeg parallel rsync openssh-client openssh-server
   python3 python3-numpy
   clang libclang-rt-14-dev valgrind
 )

@@ -18,8 +18,12 @@
 #                    machine); for example "2/:,8/alice@box1,8/box2": two
 #                    jobs here, eight on each of box1 and box2. A remote
 #                    machine needs the project built at the same path
-#                    (make show) and ffmpeg and Xvfb (make deps); the
-#                    segments come back through parallel's --return.
+#                    (make show) and ffmpeg, Xvfb and rsync (make deps);
+#                    the segments come back through parallel's --return.
+#   REMOTE_DIR       where a remote machine's jobs work (default /tmp):
+#                    each run makes a folder of its own in it, and removes
+#                    it, with all its jobs made there, once the segments
+#                    are back
 #   JOBS             jobs on each machine without a count (default: its cores)
 #   SEGMENT_SECONDS  length of a segment (default 12)
 #   SEGMENT_DIR      where segments are kept (default: OUT.segments, removed
@@ -27,7 +31,7 @@
 set -euo pipefail
 
 if [ $# -lt 1 ]; then
-  sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,30p' "$0" | sed 's/^# \{0,1\}//'
   exit 1
 fi
 out="$1"
@@ -39,13 +43,41 @@ segment_seconds="${SEGMENT_SECONDS:-12}"
 segdir="${SEGMENT_DIR:-$out.segments}"
 keep_segdir="${SEGMENT_DIR:+yes}"
 
-for tool in parallel ffmpeg ffprobe; do
+remote_dir="${REMOTE_DIR:-/tmp}"
+
+# The logins of other machines: SSHLOGIN's entries other than ":" (this
+# one), each with its job count.
+remote_logins=()
+IFS=',' read -ra logins <<< "$sshlogin"
+for login in "${logins[@]}"; do
+  host="$login"
+  [[ "$login" =~ ^[0-9]+/(.*)$ ]] && host="${BASH_REMATCH[1]}"
+  [ "$host" = ":" ] || remote_logins+=("$login")
+done
+remote=$(IFS=','; echo "${remote_logins[*]}")
+
+tools=(parallel ffmpeg ffprobe)
+# parallel's --return copies segments back with rsync.
+[ -n "$remote" ] && tools+=(rsync)
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "render_segments: $tool is missing (make deps)" >&2; exit 1; }
 done
 [ -x "$render" ] || { echo "render_segments: $render is not built (make show)" >&2; exit 1; }
 render="$(cd "$(dirname "$render")" && pwd)/$(basename "$render")"
 case "$out" in /*) ;; *) out="$PWD/$out" ;; esac
 case "$segdir" in /*) ;; *) segdir="$PWD/$segdir" ;; esac
+
+# Each machine but this one has what its jobs need, before any starts.
+if [ -n "$remote" ]; then
+  check="missing=''; for t in rsync ffmpeg Xvfb; do command -v \$t >/dev/null || missing=\"\$missing \$t\"; done
+    [ -x $(printf '%q' "$render") ] || missing=\"\$missing $(printf '%q' "$render") (make show)\"
+    [ -d $(printf '%q' "$remote_dir") ] || missing=\"\$missing the folder $(printf '%q' "$remote_dir")\"
+    [ -z \"\$missing\" ] || { echo \"lacks\$missing\"; exit 1; }"
+  if ! parallel --will-cite --nonall --tag --sshlogin "$remote" "$check" >&2; then
+    echo "render_segments: a machine of SSHLOGIN cannot render (above; make deps, make show)" >&2
+    exit 1
+  fi
+fi
 
 read -r from_ms end_ms frames < <("$render" "$@" --print-range)
 step_ms=$(awk -v s="$segment_seconds" 'BEGIN { printf "%d", s * 1000 }')
@@ -69,11 +101,26 @@ for o in "$@"; do opts+=" $(printf '%q' "$o")"; done
 jobs_opt=()
 [ -n "${JOBS:-}" ] && jobs_opt=(-j "$JOBS")
 start=$(date +%s.%N)
-# Segments made elsewhere come back here.
-return_opt=()
-[[ "$sshlogin" =~ [^0-9/:,] ]] && return_opt=(--return 'seg_{3}.mp4')
-parallel --will-cite --colsep ' ' --sshlogin "$sshlogin" "${jobs_opt[@]}" "${return_opt[@]}" --halt now,fail=1 \
-  "$(printf '%q' "$render")$opts -q -m --from {1}ms --to {2}ms -o seg_{3}.mp4" :::: jobs.txt
+# A job on another machine works in this run's own folder there, so that
+# two runs never share a name; its segment comes back here and is then
+# removed there (--cleanup), and the folder goes once the run ends. A job
+# here works in the segment folder.
+run_dir="$remote_dir/vendra-segments-$(uname -n)-$$-$(date +%s%N)"
+job="$(printf '%q' "$render")$opts -q -m --from {1}ms --to {2}ms -o seg_{3}.mp4"
+remote_opt=()
+if [ -n "$remote" ]; then
+  remote_opt=(--workdir "$run_dir" --return 'seg_{3}.mp4' --cleanup)
+  # parallel runs the jobs here in the work folder too.
+  job="if [ \"\$PARALLEL_SSHLOGIN\" = : ]; then cd $(printf '%q' "$segdir") || exit 1; fi; $job"
+  remove_run_dirs() {
+    rm -rf "$run_dir"
+    parallel --will-cite --nonall --sshlogin "$remote" "rm -rf $(printf '%q' "$run_dir")" || \
+      echo "render_segments: $run_dir could not be removed on every machine" >&2
+  }
+  trap remove_run_dirs EXIT
+fi
+parallel --will-cite --colsep ' ' --sshlogin "$sshlogin" "${jobs_opt[@]}" "${remote_opt[@]}" --halt now,fail=1 \
+  "$job" :::: jobs.txt
 
 music=()
 if ! printf '%s\n' "$@" | grep -qx -e '-m' -e '--mute'; then

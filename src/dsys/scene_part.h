@@ -29,7 +29,7 @@ public:
 	// part has no scene.
 	ScenePart(const char *name, const char *scene_file);
 	// Destroys the scene, then the part.
-	virtual ~ScenePart();
+	~ScenePart() override;
 
 	// Replaces the scene pointer without destroying the old scene; the part
 	// owns the new one.
@@ -50,7 +50,7 @@ protected:
 	bool meshes_bound_drawing = false;
 
 	// Renders the scene at the local time; nothing without a scene.
-	virtual void draw_part();
+	void draw_part() override;
 	// Makes the part, not its scene, clear the frame before drawing: the
 	// demo system then leaves its own clear out when the part comes first,
 	// and a software renderer clears every pixel once. Needs the scene.

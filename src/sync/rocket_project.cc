@@ -221,6 +221,13 @@ bool read_rocket_project(const std::string &path, RocketProject *project, std::s
 	return true;
 }
 
+float rocket_value(float value)
+{
+	char text[32];
+	snprintf(text, sizeof text, "%g", value);
+	return (float)strtod(text, 0);  // as the reader takes it
+}
+
 std::string format_rocket_project(const RocketProject &project)
 {
 	std::string out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";

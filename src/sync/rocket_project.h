@@ -34,6 +34,11 @@ bool parse_rocket_project(const std::string &text, RocketProject *project, std::
 // The same from a file; *why then starts with the file's name.
 bool read_rocket_project(const std::string &path, RocketProject *project, std::string *why);
 
+// The value as a project keeps it: six significant digits. Two values
+// with the same project value are the same to the editor, and a value
+// that is one already comes back unchanged.
+float rocket_value(float value);
+
 std::string format_rocket_project(const RocketProject &project);
 // Writes through a temporary file renamed into place. False after an
 // error naming the file.

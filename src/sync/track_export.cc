@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/log.h"
+#include "sync/rocket_project.h"
 #include "sync/sync_tracks.h"
 #include "sync/track_file.h"
 
@@ -19,12 +20,15 @@ namespace {
 
 const char *const previous_dir = "previous";
 
+// Keys compared as the editor's project holds them: a value read back from
+// the project is the same key as the file's when the two agree to six
+// significant digits.
 bool same_keys(const std::vector<SyncKey> &a, const std::vector<SyncKey> &b)
 {
 	if(a.size() != b.size()) return false;
 	for(size_t i = 0; i < a.size(); i++) {
 		if(a[i].row != b[i].row || a[i].interpolation != b[i].interpolation ||
-				memcmp(&a[i].value, &b[i].value, sizeof a[i].value) != 0) {
+				rocket_value(a[i].value) != rocket_value(b[i].value)) {
 			return false;
 		}
 	}
@@ -147,37 +151,44 @@ TrackExport export_track_files(const std::string &base, int keep_sets)
 		const SyncTrack *track;
 		bool had_file;
 		std::vector<SyncKey> before;
+		bool changed;
 	};
 	std::vector<Track> tracks;
-	bool any_change = false;
+	bool had_files = false;
 	for(size_t i = 0; i < sync_track_count(); i++) {
-		Track t = {sync_track_at(i), false, {}};
+		Track t = {sync_track_at(i), false, {}, false};
 		std::string path = track_file_path(base, t.track->name()), why;
 		t.had_file = access(path.c_str(), F_OK) == 0;
-		if(t.had_file && !read_track_file(path, &t.before, &why)) t.before.clear();
-		// A missing file is a track of no key.
-		any_change = any_change || !same_keys(t.before, t.track->keys());
+		// A file that does not read is replaced; a missing one is a track of
+		// no key.
+		bool readable = !t.had_file || read_track_file(path, &t.before, &why);
+		if(!readable) t.before.clear();
+		t.changed = !readable || !same_keys(t.before, t.track->keys());
+		result.changed += t.changed;
+		had_files = had_files || t.had_file;
 		tracks.push_back(t);
 	}
-	if(!any_change) {
-		result.written = save_track_files(base);
-		info("sync: export: %d tracks written to %s/, no key changed", result.written, dir.c_str());
+	int unchanged = (int)tracks.size() - result.changed;
+	if(result.changed == 0) {
+		info("sync: export: no key changed in %d tracks; nothing written to %s/", unchanged, dir.c_str());
 		return result;
 	}
 
-	bool had_files = false;
-	for(const Track &t : tracks) had_files = had_files || t.had_file;
+	if(mkdir(dir.c_str(), 0777) == -1 && errno != EEXIST) {
+		error("%s: cannot make the track directory: %s", dir.c_str(), strerror(errno));
+		result.failed = result.changed;
+		return result;
+	}
 	if(had_files) result.kept_in = keep_previous(dir, prefix);
-	result.written = save_track_files(base);
-
-	int unchanged = 0;
 	for(const Track &t : tracks) {
+		if(!t.changed) continue;
 		const std::vector<SyncKey> &now = t.track->keys();
-		if(same_keys(t.before, now)) {
-			unchanged++;
+		if(write_track_file(track_file_path(base, t.track->name()), now)) {
+			result.written++;
+		} else {
+			result.failed++;
 			continue;
 		}
-		result.changed++;
 		if(!t.before.empty() && now.empty()) {
 			result.emptied++;
 			warning("sync: export: %s had %zu keys and has none now%s%s", t.track->name().c_str(),
@@ -187,8 +198,10 @@ TrackExport export_track_files(const std::string &base, int keep_sets)
 			info("sync: export: %s: %zu keys, had %zu", t.track->name().c_str(), now.size(), t.before.size());
 		}
 	}
-	info("sync: export: %d tracks written to %s/, %d changed, %d unchanged%s%s", result.written,
-			dir.c_str(), result.changed, unchanged,
+	char not_written[64] = "";
+	if(result.failed) snprintf(not_written, sizeof not_written, " (%d could not be)", result.failed);
+	info("sync: export: %d changed track%s written to %s/%s, %d unchanged left as they were%s%s",
+			result.written, result.written == 1 ? "" : "s", dir.c_str(), not_written, unchanged,
 			result.kept_in.empty() ? "" : "; the files before it are in ", result.kept_in.c_str());
 	prune_sets(dir, keep_sets);
 	return result;

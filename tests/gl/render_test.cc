@@ -3,13 +3,16 @@
 // draws something at a time inside it and nothing is drawn where no part
 // runs, a shot shows the fire as the video's frame does, and a short video
 // holds H.264 pictures and AAC sound of the right length whose music and
-// flashes stay in step.
+// flashes stay in step; segments rendered apart, on this machine or over
+// ssh, join into the single run's frames.
+#include <dirent.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <math.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -25,6 +28,7 @@
 #include "child_process.h"
 #include "image/image.h"
 #include "show_copy.h"
+#include "test_sshd.h"
 #include "x_display_hold.h"
 
 namespace {
@@ -527,6 +531,58 @@ TEST_F(RenderTest, SegmentsRenderedApartJoinIntoTheSingleRun)
 	ASSERT_EQ(b.size(), a.size());
 	for(size_t f = 0; f < a.size(); f++) EXPECT_NEAR(a[f], b[f], 2.0) << "frame " << f;
 	EXPECT_GT(*std::max_element(b.begin(), b.end()), 100.0) << "the flashes are there";
+}
+
+// Segments rendered over ssh (to this machine itself, through an sshd of
+// the test's own) and here join into the single run's frames, and the
+// remote jobs leave nothing in the folder they worked in.
+TEST_F(RenderTest, SegmentsRenderedOverSshLeaveNothingBehindThere)
+{
+	std::string ssh_dir = dir + "/sshd", remote = dir + "/remote";
+	ASSERT_EQ(mkdir(ssh_dir.c_str(), 0700), 0);
+	ASSERT_EQ(mkdir(remote.c_str(), 0755), 0);
+	TestSshd sshd(ssh_dir);
+	if(sshd.missing()) GTEST_SKIP() << "no render over ssh: " << sshd.why_not();
+	ASSERT_TRUE(sshd.running()) << sshd.why_not();
+
+	std::string script = dir + "/flash";
+	FILE *fp = fopen(script.c_str(), "w");
+	fputs("0 FX flash 44500 100\n46s END\n", fp);
+	fclose(fp);
+	// Each job, like the single run, on a private X server: ssh passes no
+	// display on.
+	const std::vector<std::string> opts = {"--script", script, "-s", "64x48", "-r", "30", "-m",
+		"--from", "44", "--to", "46"};
+	std::vector<std::string> single_args = opts;
+	single_args.insert(single_args.end(), {"-o", dir + "/single.mp4"});
+	ASSERT_EQ(0, render(single_args, false)) << err;
+
+	std::vector<std::string> args = {"RENDER=" RENDER_EXE, "SSHLOGIN=1/" + sshd.login() + ",1/:",
+		"SEGMENT_SECONDS=0.7", "REMOTE_DIR=" + remote, "bash",
+		std::string(TEST_SOURCE_DIR) + "/../scripts/render_segments.sh", dir + "/joined.mp4"};
+	args.insert(args.end(), opts.begin(), opts.end());
+	std::string out, script_err;
+	ASSERT_EQ(0, run_program("/usr/bin/env", args, dir, &out, &script_err)) << out << script_err;
+	EXPECT_NE(out.find("in 3 segments"), std::string::npos) << out;
+	EXPECT_NE((out + script_err).find(remote + "/vendra-segments-"), std::string::npos)
+			<< "no segment was made over ssh:\n" << out << script_err;
+
+	std::vector<double> a = frame_means(dir + "/single.mp4"), b = frame_means(dir + "/joined.mp4");
+	ASSERT_EQ(a.size(), 60u);
+	ASSERT_EQ(b.size(), a.size());
+	for(size_t f = 0; f < a.size(); f++) EXPECT_NEAR(a[f], b[f], 2.0) << "frame " << f;
+	EXPECT_GT(*std::max_element(b.begin(), b.end()), 100.0) << "the flash is there";
+
+	// The remote folder is as it was: empty (or gone with the run's folder).
+	std::vector<std::string> left;
+	if(DIR *d = opendir(remote.c_str())) {
+		while(struct dirent *e = readdir(d)) {
+			if(strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) left.push_back(e->d_name);
+		}
+		closedir(d);
+	}
+	EXPECT_TRUE(left.empty()) << left.size() << " entries left, the first " << left[0];
+	EXPECT_NE(access((dir + "/joined.mp4.segments").c_str(), F_OK), 0) << "the segments stay here";
 }
 
 }  // namespace

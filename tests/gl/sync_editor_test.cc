@@ -1,10 +1,12 @@
 // Director mode with a sync editor (a fake one on a loopback port): the
 // show asks for its tracks, a key on show:fade turns the read-back frame
 // black, the editor's cursor seeks the show and its pause pauses it, the
-// show's own jumps move the cursor, and saving writes the track files.
+// show's own jumps move the cursor, and saving writes the track files
+// whose keys changed.
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <set>
@@ -118,7 +120,8 @@ TEST(SyncEditor, DrivesTheShowInDirectorMode)
 	ASSERT_TRUE(editor.read_set_row(pump, &row));
 	EXPECT_EQ(row, 8090u / 60u);
 
-	// Saving writes every track, in the file format.
+	// Saving writes the tracks whose keys changed, in the file format; a
+	// track without keys and without a file is left without one.
 	editor.set_key(0, 3, 0.5f, 2);
 	editor.save_tracks();
 	std::string fade_file = "sync/sync_show-3Afade.track";
@@ -126,7 +129,7 @@ TEST(SyncEditor, DrivesTheShowInDirectorMode)
 	ASSERT_TRUE(pump_until(pump, [&]() { return stat(fade_file.c_str(), &st) == 0; }));
 	const unsigned char fade_bytes[] = {1, 0, 0, 0, 3, 0, 0, 0, 0x00, 0x00, 0x00, 0x3f, 2};
 	EXPECT_EQ(read_text_file(fade_file), std::string((const char*)fade_bytes, sizeof fade_bytes));
-	EXPECT_EQ(read_text_file("sync/sync_white-3Acam.roll.track"), std::string(4, '\0'));  // no key
+	EXPECT_NE(access("sync/sync_white-3Acam.roll.track", F_OK), 0);
 
 	// A project opened in the editor puts its cursor on row 0 and pauses:
 	// the log names where the show went, and the pause the time it is at.

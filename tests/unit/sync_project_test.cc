@@ -1,10 +1,11 @@
 // The sync editor's project file and the show's track files: the project
 // reads back what it writes and refuses broken files by line; track files
 // go to a project and back without losing a key; the show's shipped
-// project agrees with its track files; an export keeps the files it
-// replaces and names every emptied track; an export lands where the next
-// build keeps it.
+// project agrees with its track files exactly; an export writes only the
+// tracks whose keys changed, keeps the files it replaces and names every
+// emptied track; an export lands where the next build keeps it.
 #include <dirent.h>
+#include <string.h>
 #include <math.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -180,8 +181,10 @@ TEST(RocketProject, TrackFilesGoToAProjectAndBackWithEveryKey)
 	remove_tree(dir);
 }
 
-// The project the show ships is the one its track files make.
-TEST(RocketProject, TheShippedProjectHoldsTheShowsTracksAndKeys)
+// The project the show ships is the one its track files make, value for
+// value, and every track the show offers has its file: an editor that
+// opens the project and exports without an edit writes the same bytes.
+TEST(RocketProject, TheShippedProjectAndTrackFilesAgreeExactly)
 {
 	std::string sync_dir = std::string(TEST_SOURCE_DIR) + "/../show/sync";
 	std::string cues = std::string(SHOW_DIR) + "/data/tunesmithy_music.cues";
@@ -194,10 +197,32 @@ TEST(RocketProject, TheShippedProjectHoldsTheShowsTracksAndKeys)
 
 	ASSERT_EQ(shipped.tracks.size(), made.tracks.size());
 	for(size_t i = 0; i < made.tracks.size(); i++) {
-		EXPECT_EQ(shipped.tracks[i].name, made.tracks[i].name) << "column " << i;
-		expect_same_keys(shipped.tracks[i].keys, made.tracks[i].keys, made.tracks[i].name);
+		const RocketTrack &s = shipped.tracks[i], &m = made.tracks[i];
+		EXPECT_EQ(s.name, m.name) << "column " << i;
+		ASSERT_EQ(s.keys.size(), m.keys.size()) << m.name;
+		for(size_t k = 0; k < m.keys.size(); k++) {
+			EXPECT_EQ(s.keys[k].row, m.keys[k].row) << m.name << " key " << k;
+			EXPECT_EQ(memcmp(&s.keys[k].value, &m.keys[k].value, sizeof(float)), 0) << m.name << " key " << k
+					<< ": the project has " << s.keys[k].value << ", the file " << m.keys[k].value;
+			EXPECT_EQ(s.keys[k].interpolation, m.keys[k].interpolation) << m.name << " key " << k;
+		}
 	}
-	EXPECT_GT(shipped.tracks[1].name.size(), 0u);
+	for(const std::string &name : show_track_names()) {
+		EXPECT_EQ(access(track_file_path(sync_dir + "/sync", name).c_str(), F_OK), 0)
+				<< name << " is offered but has no file in show/sync";
+	}
+
+	// The project written back as the editor's export does: the same bytes.
+	std::string back = scratch_path("sync_project", "shipped_back");
+	remove_tree(back);
+	ASSERT_EQ(mkdir(back.c_str(), 0777), 0);
+	ASSERT_TRUE(write_project_tracks(shipped, back + "/sync"));
+	for(const RocketTrack &t : shipped.tracks) {
+		EXPECT_EQ(read_text_file(track_file_path(back + "/sync", t.name)),
+				read_text_file(track_file_path(sync_dir + "/sync", t.name))) << t.name;
+	}
+	remove_tree(back);
+
 	// Rows for the whole music, and a bookmark where each section starts.
 	MusicGrid grid;
 	ASSERT_TRUE(load_music_grid(cues.c_str(), &grid));
@@ -288,6 +313,68 @@ TEST(TrackExport, KeepsTheFilesItReplacesAndNamesEveryEmptiedTrack)
 	remove_tree(dir);
 }
 
+ino_t inode_of(const std::string &path)
+{
+	struct stat st;
+	return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// An editor sends back the project's values: six significant digits of
+// what the files hold. That is no change, and only a change beyond it is
+// written, to its own track's file alone.
+TEST(TrackExport, WritesOnlyTheTracksWhoseKeysChanged)
+{
+	std::string dir = scratch_path("sync_project", "export_same");
+	remove_tree(dir);
+	ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
+	std::string base = dir + "/sync";
+	const char *names[] = {"same:a", "same:b", "same:c"};
+	const std::vector<SyncKey> full = {{0, 0.123456789f, SYNC_LINEAR}, {40, -98765.4321f, SYNC_SMOOTH},
+		{80, 3.14159274f, SYNC_STEP}};
+	for(const char *n : names) ASSERT_TRUE(write_track_file(track_file_path(base, n), full));
+	// A track with neither keys nor a file stays without one.
+	sync_track("same:none");
+	for(const char *n : names) {
+		std::vector<SyncKey> as_project = full;
+		for(SyncKey &k : as_project) k.value = rocket_value(k.value);
+		ASSERT_NE(as_project[0].value, full[0].value) << "the fixture must differ below six digits";
+		sync_track(n)->set_keys(as_project);
+	}
+	ino_t before[3];
+	for(int i = 0; i < 3; i++) before[i] = inode_of(track_file_path(base, names[i]));
+	std::string bytes_b = read_text_file(track_file_path(base, "same:b"));
+
+	LogCapture log;
+	TrackExport done = export_track_files(base);
+	EXPECT_EQ(done.changed, 0);
+	EXPECT_EQ(done.written, 0);
+	EXPECT_TRUE(log.contains("no key changed")) << log.joined();
+	EXPECT_EQ(dir_entries(dir).size(), 3u) << "no previous set, no new file";
+	for(int i = 0; i < 3; i++) EXPECT_EQ(inode_of(track_file_path(base, names[i])), before[i]) << names[i];
+
+	// One key moved in its sixth digit: that track alone is written.
+	std::vector<SyncKey> moved = sync_find_track("same:b")->keys();
+	moved[1].value = -98765.3f;
+	sync_find_track("same:b")->set_keys(moved);
+	log.clear();
+	done = export_track_files(base);
+	EXPECT_EQ(done.changed, 1);
+	EXPECT_EQ(done.written, 1);
+	EXPECT_EQ(log.count("same:b: 3 keys, had 3"), 1) << log.joined();
+	EXPECT_EQ(log.count("same:a"), 0) << log.joined();
+	EXPECT_EQ(inode_of(track_file_path(base, "same:a")), before[0]);
+	EXPECT_EQ(inode_of(track_file_path(base, "same:c")), before[2]);
+	EXPECT_EQ(access(track_file_path(base, "same:none").c_str(), F_OK), -1);
+	std::vector<SyncKey> keys;
+	std::string why;
+	ASSERT_TRUE(read_track_file(track_file_path(base, "same:b"), &keys, &why)) << why;
+	EXPECT_EQ(keys[1].value, -98765.3f);
+	std::vector<std::string> sets = dir_entries(dir + "/previous");
+	ASSERT_EQ(sets.size(), 1u);
+	EXPECT_EQ(read_text_file(track_file_path(dir + "/previous/" + sets[0] + "/sync", "same:b")), bytes_b);
+	remove_tree(dir);
+}
+
 // The build's show directory takes the sources' sync/ as a link: an export
 // written through it is in the sources, and the next build leaves it.
 TEST(ShowAssembly, AnExportSurvivesTheNextBuild)
@@ -302,6 +389,14 @@ TEST(ShowAssembly, AnExportSurvivesTheNextBuild)
 	ASSERT_EQ(system(assemble.c_str()), 0);
 	EXPECT_EQ(read_text_file(dst + "/demoscript"), "0\n");
 	EXPECT_EQ(read_text_file(dst + "/sync/sync_a.track"), "old\n");
+	// By a relative path: the checkout moves with its build.
+	char link[4096];
+	ssize_t n = readlink((dst + "/sync").c_str(), link, sizeof link - 1);
+	ASSERT_GT(n, 0);
+	EXPECT_NE(link[0], '/') << std::string(link, n);
+	ASSERT_EQ(rename(root.c_str(), (root + "_moved").c_str()), 0);
+	EXPECT_EQ(read_text_file(root + "_moved/build_show/sync/sync_a.track"), "old\n");
+	ASSERT_EQ(rename((root + "_moved").c_str(), root.c_str()), 0);
 
 	FILE *fp = fopen((dst + "/sync/sync_a.track").c_str(), "w");  // the export
 	ASSERT_TRUE(fp);

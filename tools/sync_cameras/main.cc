@@ -2,9 +2,11 @@
 // hung under the scenes' keyframed "Sphere01", and writes it as the parts'
 // target tracks: offsets from where the sphere starts, one candidate key a
 // row, linear, keeping only the keys that a straight line between their
-// neighbours would miss by more than a fiftieth of a unit. Then writes the
-// sync editor's project of the show from the track files it wrote, so the
-// project and the files agree.
+// neighbours would miss by more than a fiftieth of a unit, each value at
+// the project's six significant digits. Then writes the sync editor's
+// project of the show from the track files it wrote, so the project and
+// the files agree exactly, and a file of no key for every other track the
+// show offers.
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -89,6 +91,9 @@ bool sample(const Flight &f, const std::string &out_base)
 	for(int k = 0; k < 3; k++) {
 		std::string name = std::string(f.part) + ":target." + axis[k];
 		std::vector<SyncKey> kept = thin(keys[k]);
+		// At the project's precision, so that the project, the files and
+		// what the editor sends back all hold the same values.
+		for(SyncKey &key : kept) key.value = rocket_value(key.value);
 		if(!write_track_file(track_file_path(out_base, name), kept)) return false;
 		printf("%s: %zu keys (of %zu rows)\n", name.c_str(), kept.size(), keys[k].size());
 	}
@@ -130,6 +135,9 @@ int main(int argc, char **argv)
 		return 1;
 	}
 	if(!write_rocket_project(project_path, project)) return 1;
+	// Every track the show offers has its file, keyed or not: the editor's
+	// export then only changes files that are already there.
+	if(!write_project_tracks(project, out_base)) return 1;
 	printf("%s: %zu tracks, %u rows, %zu bookmarks\n", project_path.c_str(), project.tracks.size(),
 			project.rows, project.bookmarks.size());
 	return 0;

@@ -10,8 +10,9 @@
 // (the show's parts/). It does not replace a project that exists, whose
 // bookmarks only the editor knows, unless told to with --force.
 // to-tracks writes every track of the project to TRACK_DIR/sync_NAME.track
-// as the show's export does: the files it replaces are kept under
-// TRACK_DIR/previous/, and what changed is said track by track.
+// as the show's export does: only tracks whose keys changed are written,
+// the files they replace are kept under TRACK_DIR/previous/, and what
+// changed is said track by track.
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -128,7 +129,7 @@ int to_tracks(int argc, char **argv)
 	// Through the tracks, as the editor's export goes.
 	for(const RocketTrack &t : project.tracks) sync_track(t.name)->set_keys(t.keys);
 	TrackExport done = export_track_files(dir + "/sync");
-	return done.written == (int)project.tracks.size() ? 0 : 1;
+	return done.failed == 0 ? 0 : 1;
 }
 
 }  // namespace
