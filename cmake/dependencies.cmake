@@ -10,11 +10,9 @@ find_path(LIB3DS_INCLUDE_DIR lib3ds/file.h REQUIRED)
 find_library(LIB3DS_LIBRARY 3ds REQUIRED)
 # The sync editor's project files are XML.
 find_package(EXPAT REQUIRED)
-# The music's spectrum for shader parts.
-pkg_check_modules(FFTW REQUIRED IMPORTED_TARGET fftw3f)
 
 add_library(quelmar_deps INTERFACE)
 target_include_directories(quelmar_deps INTERFACE ${LIB3DS_INCLUDE_DIR})
 target_link_libraries(quelmar_deps INTERFACE
-  PkgConfig::SDL OpenGL::GL X11::X11 PNG::PNG JPEG::JPEG PkgConfig::VORBIS PkgConfig::FFTW
+  PkgConfig::SDL OpenGL::GL X11::X11 PNG::PNG JPEG::JPEG PkgConfig::VORBIS
   ${LIB3DS_LIBRARY} EXPAT::EXPAT m)

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include <fftw3.h>
 #include <vorbis/vorbisfile.h>
 
 #include "common/log.h"
@@ -27,10 +26,8 @@ const float smooth_decay = 0.6f;
 }  // namespace
 
 MusicSpectrum::MusicSpectrum()
+	: fft_(spectrum_window), in_(spectrum_window), out_(spectrum_window / 2 + 1)
 {
-	in_ = fftwf_alloc_real(spectrum_window);
-	out_ = fftwf_alloc_complex(spectrum_window / 2 + 1);
-	plan_ = fftwf_plan_dft_r2c_1d(spectrum_window, in_, (fftwf_complex *)out_, FFTW_ESTIMATE);
 	hann_.resize(spectrum_window);
 	for(int i = 0; i < spectrum_window; i++) {
 		hann_[i] = 0.5f - 0.5f * cosf(2.0f * (float)M_PI * i / spectrum_window);
@@ -41,9 +38,6 @@ MusicSpectrum::~MusicSpectrum()
 {
 	if(vf_) ov_clear(&vf_->vf);
 	delete vf_;
-	fftwf_destroy_plan((fftwf_plan)plan_);
-	fftwf_free(in_);
-	fftwf_free(out_);
 }
 
 bool MusicSpectrum::open(const std::string &path)
@@ -111,13 +105,12 @@ void MusicSpectrum::spectrum_row(long long centre, float *row)
 {
 	long long first = centre - spectrum_window / 2;
 	for(int i = 0; i < spectrum_window; i++) in_[i] = sample(first + i) * hann_[i];
-	fftwf_execute((fftwf_plan)plan_);
-	const fftwf_complex *out = (const fftwf_complex *)out_;
+	fft_.transform(in_.data(), out_.data());
 	// A full-scale sine through the Hann window peaks at a quarter of the
 	// window's length.
 	const float full = spectrum_window / 4.0f;
 	for(int k = 0; k < spectrum_width; k++) {
-		float mag = sqrtf(out[k][0] * out[k][0] + out[k][1] * out[k][1]) / full;
+		float mag = std::abs(out_[k]) / full;
 		float db = 20.0f * log10f(std::max(mag, 1e-9f));
 		row[k] = std::min(std::max((db + floor_db) / floor_db, 0.0f), 1.0f);
 	}

@@ -12,8 +12,11 @@
 #ifndef MUSIC_SPECTRUM_H_
 #define MUSIC_SPECTRUM_H_
 
+#include <complex>
 #include <string>
 #include <vector>
+
+#include "common/fft.h"
 
 const int spectrum_window = 1024;
 const int spectrum_width = spectrum_window / 2;
@@ -44,10 +47,10 @@ private:
 	std::vector<float> cache_;
 	long long cache_start_ = 0;
 	bool at_end_ = false;
-	// The FFT's plan and buffers.
-	float *in_ = 0;
-	void *out_ = 0;
-	void *plan_ = 0;
+	// The transform and its buffers.
+	RealFft fft_;
+	std::vector<float> in_;
+	std::vector<std::complex<float>> out_;
 	std::vector<float> hann_;
 
 	// Makes sure samples [from, to) are in the cache (those past the end

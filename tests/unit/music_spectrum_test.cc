@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <complex>
 #include <string>
 
 #include <vorbis/vorbisenc.h>
 
+#include "common/fft.h"
 #include "music_spectrum.h"
 
 namespace {
@@ -102,6 +104,22 @@ std::string MusicSpectrumTest::path;
 int peak_bin(const float *row)
 {
 	return (int)(std::max_element(row, row + spectrum_width) - row);
+}
+
+TEST(RealFft, MatchesTheTransformByItsDefinition)
+{
+	const int n = 64;
+	float in[n];
+	for(int i = 0; i < n; i++) in[i] = (float)sin(i * 0.7) + 0.25f * (float)((i * 37) % 11) - 1.0f;
+	RealFft fft(n);
+	std::complex<float> out[n / 2 + 1];
+	fft.transform(in, out);
+	for(int k = 0; k <= n / 2; k++) {
+		std::complex<double> want = 0;
+		for(int i = 0; i < n; i++) want += (double)in[i] * std::polar(1.0, -2 * M_PI * k * i / n);
+		EXPECT_NEAR(out[k].real(), want.real(), 1e-3) << k;
+		EXPECT_NEAR(out[k].imag(), want.imag(), 1e-3) << k;
+	}
 }
 
 TEST_F(MusicSpectrumTest, AToneGivesItsPeakInItsBinWhileItSounds)
