@@ -587,8 +587,13 @@ void timeline_draw()
 	unsigned long now = dsys::get_demo_time();
 	int x = view.column_of(now);
 	draw_window_rect(x - 1, lay.top - label_canvas.height, x + 1, lay.top + lay.height, 0xffff4040u);
-	paint_label(&label_canvas, &label, &label_text,
-			time_text(now) + "  " + bar_beat(director_grid(), now), lay.text_px, 0xe0a02020u);
+	// While the show plays the tag gives tenths of a second: the
+	// milliseconds would be unreadable, and painting the tag every frame
+	// costs a quarter of the timeline's time on a software renderer.
+	std::string now_text = time_text(now);
+	if(!dsys::is_paused() && drag != DRAG_SCRUB && now_text.size() > 2) now_text.resize(now_text.size() - 2);
+	paint_label(&label_canvas, &label, &label_text, now_text + "  " + bar_beat(director_grid(), now),
+			lay.text_px, 0xe0a02020u);
 	int lx = x + 3 + label_canvas.width > gp->x ? x - 3 - label_canvas.width : x + 3;
 	draw_canvas_texture(label, lx, lay.top - label_canvas.height);
 }
