@@ -13,10 +13,9 @@
 #include <complex>
 #include <string>
 
-#include <vorbis/vorbisenc.h>
-
 #include "common/fft.h"
 #include "music_spectrum.h"
+#include "vorbis_writer.h"
 
 namespace {
 
@@ -24,69 +23,16 @@ const int rate = 44100;
 const int tone_bin = 64;
 const double tone_hz = (double)rate * tone_bin / spectrum_window;
 
-void write_pages(ogg_stream_state *os, FILE *fp, bool flush)
-{
-	ogg_page og;
-	while(flush ? ogg_stream_flush(os, &og) : ogg_stream_pageout(os, &og)) {
-		fwrite(og.header, 1, og.header_len, fp);
-		fwrite(og.body, 1, og.body_len, fp);
-	}
-}
-
 // Stereo: a second of silence, then a pure tone at tone_hz for two seconds.
 bool write_tone(const std::string &fname)
 {
 	FILE *fp = fopen(fname.c_str(), "wb");
 	if(!fp) return false;
-	vorbis_info vi;
-	vorbis_info_init(&vi);
-	vorbis_encode_init_vbr(&vi, 2, rate, 0.5f);
-	vorbis_comment vc;
-	vorbis_comment_init(&vc);
-	vorbis_dsp_state vd;
-	vorbis_analysis_init(&vd, &vi);
-	vorbis_block vb;
-	vorbis_block_init(&vd, &vb);
-	ogg_stream_state os;
-	ogg_stream_init(&os, 1);
-	ogg_packet hdr, hdr_comm, hdr_code;
-	vorbis_analysis_headerout(&vd, &vc, &hdr, &hdr_comm, &hdr_code);
-	ogg_stream_packetin(&os, &hdr);
-	ogg_stream_packetin(&os, &hdr_comm);
-	ogg_stream_packetin(&os, &hdr_code);
-	write_pages(&os, fp, true);
-	long total = 3 * rate, done = 0;
-	for(;;) {
-		long n = std::min(total - done, 1024L);
-		if(n > 0) {
-			float **buf = vorbis_analysis_buffer(&vd, (int)n);
-			for(long i = 0; i < n; i++) {
-				long s = done + i;
-				float v = s < rate ? 0.0f : (float)(0.5 * sin(2.0 * M_PI * tone_hz * s / rate));
-				buf[0][i] = buf[1][i] = v;
-			}
-			done += n;
-		}
-		vorbis_analysis_wrote(&vd, (int)n);
-		while(vorbis_analysis_blockout(&vd, &vb) == 1) {
-			vorbis_analysis(&vb, 0);
-			vorbis_bitrate_addblock(&vb);
-			ogg_packet op;
-			while(vorbis_bitrate_flushpacket(&vd, &op)) {
-				ogg_stream_packetin(&os, &op);
-				write_pages(&os, fp, false);
-			}
-		}
-		if(n == 0) break;
-	}
-	write_pages(&os, fp, true);
-	ogg_stream_clear(&os);
-	vorbis_block_clear(&vb);
-	vorbis_dsp_clear(&vd);
-	vorbis_comment_clear(&vc);
-	vorbis_info_clear(&vi);
+	bool ok = append_vorbis_stream(fp, rate, 2, 3 * rate, 1, 0.5f, [](int, long s) {
+		return s < rate ? 0.0f : (float)(0.5 * sin(2.0 * M_PI * tone_hz * s / rate));
+	});
 	fclose(fp);
-	return true;
+	return ok;
 }
 
 class MusicSpectrumTest : public testing::Test {
