@@ -35,6 +35,21 @@ Vector3 curve_xform(const Vector3 &p)
 	return intro_wave(p, t);
 }
 
+// Samples a period of the wave's finest ripple (sin(10 t x), a period of
+// 2 pi / 10 t along x) that the stroke takes: enough to reach its crests
+// within a fiftieth of their height, so that the band the stroke sweeps
+// keeps smooth edges. The stroke's own steps are a few hundredths of a unit
+// long, more than a whole ripple by the end of the wave.
+const float samples_per_ripple = 16.0f;
+
+// The spacing the stroke samples the wave at, in logo units; 0 once the
+// wave has faded out and the logo is merely lifted.
+float wave_spacing(float secs)
+{
+	if(secs <= 0.0f || secs >= 10.0f) return 0.0f;
+	return 2.0f * (float)M_PI / (10.0f * secs) / samples_per_ripple;
+}
+
 }  // namespace
 
 StrokeWindow intro_stroke_window(unsigned long msec)
@@ -105,6 +120,7 @@ void IntroPart::draw_part()
 	scene->render(time);
 
 	StrokeWindow w = intro_stroke_window(time);
+	rend_vendra->set_xform_spacing(wave_spacing(t));
 	rend_vendra->render_segm(w.start, w.end, LOCAL_PRS_TIME);
 	tracks.end_camera();
 }
