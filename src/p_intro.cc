@@ -36,11 +36,12 @@ Vector3 curve_xform(const Vector3 &p)
 }
 
 // Samples a period of the wave's finest ripple (sin(10 t x), a period of
-// 2 pi / 10 t along x) that the stroke takes: enough to reach its crests
-// within a fiftieth of their height, so that the band the stroke sweeps
-// keeps smooth edges. The stroke's own steps are a few hundredths of a unit
-// long, more than a whole ripple by the end of the wave.
-const float samples_per_ripple = 16.0f;
+// 2 pi / 10 t along x) that the stroke takes. Eight come at most 8 % short
+// of a crest, and a pixel of the band takes in many ripples, sampled at
+// different places on each, so the band's edges run smooth; the stroke's
+// own steps are a few hundredths of a unit long, more than a whole
+// ripple by the end of the wave.
+const float samples_per_ripple = 8.0f;
 
 // The spacing the stroke samples the wave at, in logo units; 0 once the
 // wave has faded out and the logo is merely lifted.

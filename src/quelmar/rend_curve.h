@@ -31,8 +31,8 @@ public:
 	int get_detail() const { return detail; }
 
 	// The finest detail, in the curve's own units, that its transform
-	// function puts into the stroke (a ripple's period over a dozen or
-	// so): render_segm samples longer lines through the transform at that
+	// function puts into the stroke (a fraction of a ripple's period):
+	// render_segm samples longer lines through the transform at that
 	// spacing and keeps the points that carry the shape. 0, the default,
 	// samples at the even steps only. render keeps the even steps, since
 	// its texture repeats once on each of their lines.

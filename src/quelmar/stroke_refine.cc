@@ -7,7 +7,7 @@ namespace {
 // Finely sampled lines are reduced in runs of about this many points, so
 // that the reduction's cost stays linear however long the stroke is; a run
 // ends at one of the curve's own points.
-const size_t run_length = 128;
+const size_t run_length = 64;
 
 // Squared distance of p from the segment a to b.
 float distance_sq_from_segment(const Vector3 &p, const Vector3 &a, const Vector3 &b)
