@@ -6,6 +6,7 @@
 #include "sync/show_tracks.h"
 #include "gfx/curve_file.h"
 #include "gfx/curves.h"
+#include "math/constants.h"
 #include "quelmar/camera.h"
 #include "quelmar/light.h"
 #include "quelmar/rend_curve.h"
@@ -48,7 +49,7 @@ const float samples_per_ripple = 8.0f;
 float wave_spacing(float secs)
 {
 	if(secs <= 0.0f || secs >= 10.0f) return 0.0f;
-	return 2.0f * (float)M_PI / (10.0f * secs) / samples_per_ripple;
+	return two_pi / (10.0f * secs) / samples_per_ripple;
 }
 
 }  // namespace

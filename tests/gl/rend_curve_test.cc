@@ -229,8 +229,8 @@ TEST_F(RendCurveTest, SegmentKeepsTheBendsOfItsCurve)
 	for(const Point &p : off_curve) EXPECT_FALSE(lit(p.x, p.y)) << p.x << ", " << p.y;
 }
 
-// A ripple of 0.11 units, finer than the steps of 0.15 that a stroke of
-// detail 20 takes along the fixture's line, one unit high.
+// A ripple 0.11 units long, shorter than the steps of 0.15 that a stroke
+// of detail 20 takes along the fixture's line, rising and falling a unit.
 const float ripple_period = 0.11f;
 Vector3 rippled(const Vector3 &p)
 {
