@@ -6,6 +6,7 @@
 #include "sync/show_tracks.h"
 #include "gfx/curve_file.h"
 #include "gfx/curves.h"
+#include "math/constants.h"
 #include "quelmar/camera.h"
 #include "quelmar/light.h"
 #include "quelmar/rend_curve.h"
@@ -33,6 +34,22 @@ float t;
 Vector3 curve_xform(const Vector3 &p)
 {
 	return intro_wave(p, t);
+}
+
+// Samples a period of the wave's finest ripple (sin(10 t x), a period of
+// 2 pi / 10 t along x) that the stroke takes. Eight come at most 8 % short
+// of a crest, and a pixel of the band takes in many ripples, sampled at
+// different places on each, so the band's edges run smooth; the stroke's
+// own steps are a few hundredths of a unit long, more than a whole
+// ripple by the end of the wave.
+const float samples_per_ripple = 8.0f;
+
+// The spacing the stroke samples the wave at, in logo units; 0 once the
+// wave has faded out and the logo is merely lifted.
+float wave_spacing(float secs)
+{
+	if(secs <= 0.0f || secs >= 10.0f) return 0.0f;
+	return two_pi / (10.0f * secs) / samples_per_ripple;
 }
 
 }  // namespace
@@ -105,6 +122,7 @@ void IntroPart::draw_part()
 	scene->render(time);
 
 	StrokeWindow w = intro_stroke_window(time);
+	rend_vendra->set_xform_spacing(wave_spacing(t));
 	rend_vendra->render_segm(w.start, w.end, LOCAL_PRS_TIME);
 	tracks.end_camera();
 }

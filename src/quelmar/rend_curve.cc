@@ -50,7 +50,7 @@ int thin_chain(Vector3 *points, float *u, int count, float tolerance)
 }  // namespace
 
 RendCurve::RendCurve(Curve *curve)
-	: curve(curve), width(1.0f), stroke(false), detail(5),
+	: curve(curve), width(1.0f), stroke(false), detail(5), xform_spacing(0.0f),
 	blend_src(BLEND_SRC_ALPHA), blend_dst(BLEND_ONE_MINUS_SRC_ALPHA)
 {
 }
@@ -119,6 +119,15 @@ bool RendCurve::draw_stroke(float start, float end, bool segm, unsigned long tim
 			point_u.resize(count + 1);
 			for(int k = 0; k <= count; k++) {
 				point_u[k] = (float)k / count;
+			}
+			// Where the curve's transform ripples faster than the steps,
+			// the stroke follows the ripple rather than wherever the steps
+			// land on it.
+			if(refiner.refine(raw.data(), world_points.data(), point_u.data(), points, func,
+					xform, xform_spacing, 0.5f * thinning_tolerance * width)) {
+				world_points.swap(refiner.points());
+				point_u.swap(refiner.u());
+				points = (int)world_points.size();
 			}
 			// With u running along the range, fewer, longer lines carry
 			// the texture as the short ones did. Checked at half the

@@ -10,6 +10,7 @@
 #include "gfx/curves.h"
 #include "quelmar/material.h"
 #include "quelmar/render_state.h"
+#include "quelmar/stroke_refine.h"
 #include "quelmar/xform_node.h"
 
 class RendCurve : public XFormNode {
@@ -28,6 +29,15 @@ public:
 	// Line segments per curve segment.
 	void set_detail(int detail) { this->detail = detail; }
 	int get_detail() const { return detail; }
+
+	// The finest detail, in the curve's own units, that its transform
+	// function puts into the stroke (a fraction of a ripple's period):
+	// render_segm samples longer lines through the transform at that
+	// spacing and keeps the points that carry the shape. 0, the default,
+	// samples at the even steps only. render keeps the even steps, since
+	// its texture repeats once on each of their lines.
+	void set_xform_spacing(float spacing) { xform_spacing = spacing; }
+	float get_xform_spacing() const { return xform_spacing; }
 
 	// Stored for the caller; the drawing does not depend on it.
 	void set_stroke(bool stroke) { this->stroke = stroke; }
@@ -53,6 +63,7 @@ private:
 	float width;
 	bool stroke;
 	int detail;
+	float xform_spacing;
 	BlendingFactor blend_src, blend_dst;
 	Material material;
 
@@ -74,6 +85,7 @@ private:
 	// Scratch of every draw, kept to spare allocations.
 	std::vector<Vector3> world_points;
 	std::vector<float> point_u;
+	StrokeRefiner refiner;
 
 	// The common drawing: segm selects render_segm's colour and texture
 	// coordinates.

@@ -37,6 +37,7 @@ const bool display_held = hold_x_display();
 const int win_w = 512, win_h = 384;  // the cameras' 4:3
 
 bool greenish(uint32_t c) { return green(c) > 40 && green(c) > red(c) + 20 && green(c) > blue(c) + 20; }
+bool whitish(uint32_t c) { return red(c) > 150 && green(c) > 150 && blue(c) > 150; }
 bool bluish(uint32_t c) { return blue(c) > 80 && blue(c) > red(c) + 30; }
 
 // One window for all drawing tests, in a copy of the show directory.
@@ -105,6 +106,13 @@ TEST_F(PartsDraw, IntroLightsAMovingWindowOfTheGreenLogo)
 		}
 	}
 	EXPECT_LT(both, stroke / 4);
+
+	// Late in the wave its ripple is far finer than a pixel: the stroke
+	// sweeps a solid band between the ripple's crests and troughs, white
+	// where its green strokes pile up, not a thin line wherever the
+	// stroke's steps happened to land on the ripple.
+	FramePixels d = frame(intro, 8200, "intro_8200");
+	EXPECT_GT(count_if(d, whitish), 600);
 
 	// While the wave runs, the same point of the cycle looks different one
 	// cycle later; once it has settled the logo lies steady across the

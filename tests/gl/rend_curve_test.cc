@@ -1,8 +1,11 @@
 // Curve strokes on a real context, seen through a target camera: where the
 // stroke lands on screen, what a partial draw covers, how the texture runs,
 // and the render state a draw leaves behind.
+#include <math.h>
 #include <stdint.h>
+#include <stdlib.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <GL/gl.h>
@@ -224,6 +227,58 @@ TEST_F(RendCurveTest, SegmentKeepsTheBendsOfItsCurve)
 	const Point off_curve[] = {{0, 1}, {0, -1}, {-2, 1}, {2, -1}};
 	for(const Point &p : on_curve) EXPECT_TRUE(lit(p.x, p.y)) << p.x << ", " << p.y;
 	for(const Point &p : off_curve) EXPECT_FALSE(lit(p.x, p.y)) << p.x << ", " << p.y;
+}
+
+// A ripple 0.11 units long, shorter than the steps of 0.15 that a stroke
+// of detail 20 takes along the fixture's line, rising and falling a unit.
+const float ripple_period = 0.11f;
+Vector3 rippled(const Vector3 &p)
+{
+	return Vector3(p.x, p.y + sinf(p.x * two_pi / ripple_period), p.z);
+}
+
+// A stroke whose transform ripples faster than its steps sweeps the band
+// between the ripple's crests and troughs. Sampled only at the steps, the
+// ripple was drawn wherever they landed on it: edges notched by tips that
+// fell short of the crests. Sampled at the spacing the caller gives, both
+// edges run straight along the crests and troughs.
+TEST_F(RendCurveTest, ARippleFinerThanTheStepsSweepsABandWithStraightEdges)
+{
+	line.set_xform_func(rippled);
+	rc.set_detail(20);
+	rc.set_xform_spacing(ripple_period / 16.0f);
+	ASSERT_TRUE(rc.render_segm(0.0f, 1.0f, 0));
+	line.set_xform_func(0);
+	grab();
+
+	// The lit rows of each column over the middle of the line (x from
+	// about -2.4 to 2.4), bottom row first: one unit is about 14 rows.
+	auto lit = [](const Rgb &c) { return c.r + c.g + c.b > 30; };
+	std::vector<int> bottom, top;
+	for(int x = 30; x <= 98; x++) {
+		int lo = -1, hi = -1;
+		for(int y = 0; y < win; y++) {
+			if(!lit(at(x, y))) continue;
+			if(lo < 0) lo = y;
+			hi = y;
+		}
+		ASSERT_GE(lo, 0) << "column " << x << " is dark";
+		bottom.push_back(lo);
+		top.push_back(hi);
+	}
+	auto median = [](std::vector<int> v) {
+		std::sort(v.begin(), v.end());
+		return v[v.size() / 2];
+	};
+	int bottom_row = median(bottom), top_row = median(top);
+	EXPECT_NEAR(top_row - bottom_row, 2 * 14, 5);  // crest to trough, two units
+	int notched = 0;
+	for(size_t i = 0; i < top.size(); i++) {
+		if(abs(top[i] - top_row) > 1 || abs(bottom[i] - bottom_row) > 1) notched++;
+	}
+	EXPECT_EQ(notched, 0) << "of " << top.size() << " columns";
+	// Filled between the edges: the middle row is lit all along.
+	EXPECT_EQ(count_row(win / 2, 30, 98, lit), 98 - 30 + 1);
 }
 
 // Records every parameter the stroke evaluates it at.
