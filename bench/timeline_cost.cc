@@ -11,8 +11,10 @@
 //
 //     cd build/show && ../bench/timeline_cost [WxH]
 //
-// Run on a quiet machine: under load the figures are noise.
+// Run on a quiet machine: under load the real times are noise; the
+// processor time of every thread, printed too, is steadier.
 #include <stdio.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,6 +56,13 @@ std::string read_text_or_empty(const char *fname)
 	return text;
 }
 
+double process_cpu_msec()
+{
+	struct timespec ts;
+	clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+	return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
 double median(std::vector<double> v)
 {
 	std::sort(v.begin(), v.end());
@@ -85,7 +94,7 @@ int main(int argc, char **argv)
 	timeline_frame_drawn();
 	while(!waveform_ready()) usleep(20000);
 
-	std::vector<double> on, off;
+	std::vector<double> on, off, on_cpu, off_cpu;
 	for(unsigned long t0 : moments) {
 		show_seek(t0, true);
 		for(int i = 0; i < 2 * turns; i++) {
@@ -96,14 +105,19 @@ int main(int argc, char **argv)
 			dsys::draw_frame(t, true);
 			timeline_show(shown);
 			glFinish();
-			double start = monotonic_msec();
+			double start = monotonic_msec(), start_cpu = process_cpu_msec();
 			timeline_draw();
 			glFinish();
 			(shown ? on : off).push_back(monotonic_msec() - start);
+			(shown ? on_cpu : off_cpu).push_back(process_cpu_msec() - start_cpu);
 		}
 	}
 	printf("timeline at %dx%d, %zu frames each: shown %.3f ms, hidden %.3f ms (medians); "
 			"costs %.3f ms a frame\n", w, h, on.size(), median(on), median(off), median(on) - median(off));
+	// The processor time of every thread (Mesa's drawing threads too): less
+	// disturbed by other work on the machine than the real time.
+	printf("processor time, every thread: shown %.3f ms, hidden %.3f ms (medians)\n", median(on_cpu),
+			median(off_cpu));
 
 	// For scale: the least a translucent quarter of the window costs, one
 	// plain rectangle over the same rows.
