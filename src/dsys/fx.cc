@@ -18,6 +18,7 @@
 #include "quelmar/gfx_context.h"
 #include "quelmar/gfx_prog.h"
 #include "quelmar/reduced_draw.h"
+#include "quelmar/quality.h"
 #include "quelmar/render_state.h"
 #include "quelmar/shaders.h"
 #include "quelmar/texman.h"
@@ -179,16 +180,20 @@ void FxOverlay::apply_half_size_pass(const int *area)
 {
 	const GraphicsInitParameters *gp = get_graphics_init_parameters();
 	int w = gp->x, h = gp->y;
-	int hw = (w + 1) / 2, hh = (h + 1) / 2;
+	// At fast quality the soft bloom is worked out at a quarter of the
+	// size each way: a sixteenth of the pixels instead of a quarter.
+	int d = fast_quality() ? 4 : 2;
+	int hw = (w + d - 1) / d, hh = (h + d - 1) / d;
 
-	// The full-size pass reads the half-size picture, filtered, under its
-	// own rectangle: half of it and a texel more.
+	// The full-size pass reads the smaller picture, filtered, under its
+	// own rectangle: that share of it and a texel more.
 	int half_area[4] = {0, 0, hw, hh};
 	bool bounded = false;
 	if(area) {
-		int halved[4] = {area[0] / 2, area[1] / 2, (area[2] + 1) / 2 + 1, (area[3] + 1) / 2 + 1};
+		int halved[4] = {area[0] / d, area[1] / d, (area[2] + d - 1) / d + 1, (area[3] + d - 1) / d + 1};
 		bounded = grow_within(halved, 2, hw, hh, half_area);
 	}
+	half_shader->set_parameter("screen_step", 1.0f / d);
 
 	// Targets 0 and 1 hold the frame in their lower-left corner; the taps
 	// stop at its last texel.
@@ -200,7 +205,7 @@ void FxOverlay::apply_half_size_pass(const int *area)
 
 	if(!half_draw) half_draw = new ReducedDraw;
 	Texture *picture;
-	if(half_draw->begin(0.5f)) {
+	if(half_draw->begin(1.0f / d)) {
 		if(bounded) scissor_to(half_area);
 		set_alpha_blending(false);
 		overlay(tex, Vector2(0, 0), Vector2(1, 1), Color(1, 1, 1, 1), half_shader, false);
@@ -208,12 +213,28 @@ void FxOverlay::apply_half_size_pass(const int *area)
 		half_draw->end();
 		picture = half_draw->picture();
 	} else {
+		// The fallback draws at half size only.
+		if(d != 2) {
+			half_shader->set_parameter("screen_step", 0.5f);
+			d = 2;
+			hw = (w + 1) / 2;
+			hh = (h + 1) / 2;
+			if(bounded) {
+				int halved[4] = {area[0] / 2, area[1] / 2, (area[2] + 1) / 2 + 1, (area[3] + 1) / 2 + 1};
+				bounded = grow_within(halved, 2, hw, hh, half_area);
+			}
+		}
 		draw_half_size_in_corner(bounded ? half_area : 0);
 		picture = half_tex;
 	}
 
 	shader->set_parameter("half_size", 1);
+	// The clamp's lower end: at least half a texel in, where filtering
+	// reads the first texel alone.
 	shader->set_parameter("half_texel", Vector2(0.5f / picture->buffer.width, 0.5f / picture->buffer.height));
+	// From a screen pixel to the smaller picture's coordinates.
+	shader->set_parameter("frag_to_half", Vector2((1.0f / d) / picture->buffer.width,
+			(1.0f / d) / picture->buffer.height));
 	shader->set_parameter("half_end", Vector2((hw - 0.5f) / picture->buffer.width,
 			(hh - 0.5f) / picture->buffer.height));
 	::set_texture(1, picture);

@@ -14,6 +14,7 @@ namespace {
 struct BoxedFrame {
 	unsigned int fbo = 0, color = 0, depth = 0;
 	FrameRect rect = {0, 0, 0, 0};  // where it lies in the window
+	int w = 0, h = 0;               // its own size: rect's, or smaller under a cap
 	int win_w = 0, win_h = 0;
 };
 BoxedFrame boxed;
@@ -54,13 +55,33 @@ FrameRect fit_frame_in_window(int win_w, int win_h, float aspect)
 	return r;
 }
 
+void capped_frame_size(int win_w, int win_h, bool keep_4_3, long max_pixels, int *w, int *h)
+{
+	FrameRect r = keep_4_3 ? fit_frame_in_window(win_w, win_h, boxed_aspect) : FrameRect{0, 0, win_w, win_h};
+	*w = r.w;
+	*h = r.h;
+	if(max_pixels <= 0 || r.w <= 0 || r.h <= 0 || (long)r.w * r.h <= max_pixels) return;
+	double scale = sqrt((double)max_pixels / ((double)r.w * r.h));
+	*w = (int)floor(r.w * scale);
+	*h = (int)floor(r.h * scale);
+	if(*w < 1) *w = 1;
+	if(*h < 1) *h = 1;
+}
+
 bool use_boxed_frame(int win_w, int win_h)
 {
+	return use_frame(win_w, win_h, true, 0);
+}
+
+bool use_frame(int win_w, int win_h, bool keep_4_3, long max_pixels)
+{
 	GraphicsInitParameters *gp = get_graphics_init_parameters();
-	FrameRect r = fit_frame_in_window(win_w, win_h, boxed_aspect);
+	FrameRect r = keep_4_3 ? fit_frame_in_window(win_w, win_h, boxed_aspect) : FrameRect{0, 0, win_w, win_h};
+	int fw, fh;
+	capped_frame_size(win_w, win_h, keep_4_3, max_pixels, &fw, &fh);
 	boxed.win_w = win_w;
 	boxed.win_h = win_h;
-	if(r.w == win_w && r.h == win_h) {
+	if(fw == win_w && fh == win_h) {
 		release_boxed_frame();
 		gp->x = win_w;
 		gp->y = win_h;
@@ -68,14 +89,15 @@ bool use_boxed_frame(int win_w, int win_h)
 	}
 
 	free_buffers();
+	const char *what = fw == r.w && fh == r.h ? "keeping to 4:3" : "drawn at fewer pixels";
 	if(!glext::load_arb_framebuffer_objects()) {
-		warning("no frame buffer objects: the picture fills the window instead of keeping to 4:3");
+		warning("no frame buffer objects: the picture fills the window instead of %s", what);
 		gp->x = win_w;
 		gp->y = win_h;
 		return false;
 	}
-	boxed.color = make_storage(GL_RGBA8, r.w, r.h);
-	boxed.depth = make_storage(GL_DEPTH24_STENCIL8, r.w, r.h);
+	boxed.color = make_storage(GL_RGBA8, fw, fh);
+	boxed.depth = make_storage(GL_DEPTH24_STENCIL8, fw, fh);
 	glext::glGenFramebuffers(1, &boxed.fbo);
 	glext::glBindFramebuffer(GL_FRAMEBUFFER, boxed.fbo);
 	glext::glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, boxed.color);
@@ -84,16 +106,23 @@ bool use_boxed_frame(int win_w, int win_h)
 	if(glext::glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
 		glext::glBindFramebuffer(GL_FRAMEBUFFER, 0);
 		free_buffers();
-		warning("could not make a 4:3 frame buffer: the picture fills the window");
+		warning("could not make a frame buffer: the picture fills the window instead of %s", what);
 		gp->x = win_w;
 		gp->y = win_h;
 		return false;
 	}
 	boxed.rect = r;
-	gp->x = r.w;
-	gp->y = r.h;
-	glViewport(0, 0, r.w, r.h);
-	info("the 4:3 picture is %dx%d in the middle of the %dx%d window", r.w, r.h, win_w, win_h);
+	boxed.w = fw;
+	boxed.h = fh;
+	gp->x = fw;
+	gp->y = fh;
+	glViewport(0, 0, fw, fh);
+	if(fw == r.w && fh == r.h) {
+		info("the 4:3 picture is %dx%d in the middle of the %dx%d window", r.w, r.h, win_w, win_h);
+	} else {
+		info("the picture is drawn at %dx%d and scaled up to %dx%d in the %dx%d window",
+				fw, fh, r.w, r.h, win_w, win_h);
+	}
 	return true;
 }
 
@@ -141,8 +170,11 @@ void present_frame()
 	glClear(GL_COLOR_BUFFER_BIT);
 	glext::glBindFramebuffer(GL_READ_FRAMEBUFFER, boxed.fbo);
 	const FrameRect &r = boxed.rect;
-	glext::glBlitFramebuffer(0, 0, r.w, r.h, r.x, r.y, r.x + r.w, r.y + r.h,
-			GL_COLOR_BUFFER_BIT, GL_NEAREST);
+	// A frame of the rectangle's size goes texel for pixel; a smaller one
+	// is stretched over it, filtered.
+	bool same = boxed.w == r.w && boxed.h == r.h;
+	glext::glBlitFramebuffer(0, 0, boxed.w, boxed.h, r.x, r.y, r.x + r.w, r.y + r.h,
+			GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
 	// What reads the frame now (a video's read-back) sees the window.
 	glext::glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
 
