@@ -200,7 +200,11 @@ void FxOverlay::apply_half_size_pass(const int *area)
 	float tw = (float)tex->buffer.width, th = (float)tex->buffer.height;
 	Vector2 image_share(1.0f, 1.0f);
 	int rt = rt_index(tex);
-	if(rt == 0 || rt == 1) image_share = Vector2(w / tw, h / th);
+	if(rt == 0 || rt == 1) {
+		int pw, ph;
+		target_picture_size(rt, &pw, &ph);
+		image_share = Vector2(pw / tw, ph / th);
+	}
 	half_shader->set_parameter("image_end", image_share - Vector2(0.5f / tw, 0.5f / th));
 
 	if(!half_draw) half_draw = new ReducedDraw;
@@ -349,6 +353,12 @@ void FxOverlay::apply(unsigned long t)
 	// Targets 0 and 1 hold the whole frame.
 	int rt = rt_index(tex);
 	bool texel_for_pixel = rt == 0 || rt == 1;
+	if(texel_for_pixel) {
+		// Unless the target holds a reduced picture, scaled up filtered.
+		int pw, ph;
+		target_picture_size(rt, &pw, &ph);
+		texel_for_pixel = pw == gp->x && ph == gp->y;
+	}
 	// A render target laid over the whole frame meets it texel for pixel.
 	if(texel_for_pixel) set_texture_read_filter(tex, GL_NEAREST);
 	Vector2 start(0, 0), end(1, 1);
