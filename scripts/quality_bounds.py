@@ -102,7 +102,7 @@ def main():
     ap.add_argument("--size", default="1024x768")
     ap.add_argument("--no-sheet", action="store_true")
     ap.add_argument("times", nargs="*")
-    args = ap.parse_args()
+    args = ap.parse_intermixed_args()
     w, h = (int(v) for v in args.size.split("x"))
     groups = [("moments", args.times)] if args.times else MOMENTS
     all_times = [t for _, ts in groups for t in ts]
