@@ -13,6 +13,7 @@ namespace {
 
 struct BoxedFrame {
 	unsigned int fbo = 0, color = 0, depth = 0;
+	unsigned int color_tex = 0;     // the colour as a texture, for a frame scaled up
 	FrameRect rect = {0, 0, 0, 0};  // where it lies in the window
 	int w = 0, h = 0;               // its own size: rect's, or smaller under a cap
 	int win_w = 0, win_h = 0;
@@ -25,6 +26,8 @@ void free_buffers()
 {
 	if(boxed.fbo) glext::glDeleteFramebuffers(1, &boxed.fbo);
 	if(boxed.color) glext::glDeleteRenderbuffers(1, &boxed.color);
+	if(boxed.color_tex) glDeleteTextures(1, &boxed.color_tex);
+	boxed.color_tex = 0;
 	if(boxed.depth) glext::glDeleteRenderbuffers(1, &boxed.depth);
 	boxed.fbo = boxed.color = boxed.depth = 0;
 }
@@ -37,6 +40,58 @@ unsigned int make_storage(GLenum format, int w, int h)
 	glext::glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
 	glext::glBindRenderbuffer(GL_RENDERBUFFER, 0);
 	return rb;
+}
+
+// The frame's texture stretched over r, filtered, with the fixed-function
+// pipeline; every state it touches is put back.
+void draw_scaled_frame(const FrameRect &r)
+{
+	GLint program = 0, active = 0;
+	glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+	glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+	if(program && glext::glUseProgramObject) glext::glUseProgramObject(0);
+	if(glext::glActiveTexture) glext::glActiveTexture(GL_TEXTURE0);
+	glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT | GL_POLYGON_BIT | GL_TRANSFORM_BIT);
+	glDisable(GL_DEPTH_TEST);
+	glDisable(GL_BLEND);
+	glDisable(GL_LIGHTING);
+	glDisable(GL_CULL_FACE);
+	glDisable(GL_ALPHA_TEST);
+	glDisable(GL_FOG);
+	glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+	glEnable(GL_TEXTURE_2D);
+	glBindTexture(GL_TEXTURE_2D, boxed.color_tex);
+	glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+	glMatrixMode(GL_TEXTURE);
+	glPushMatrix();
+	glLoadIdentity();
+	glMatrixMode(GL_PROJECTION);
+	glPushMatrix();
+	glLoadIdentity();
+	glMatrixMode(GL_MODELVIEW);
+	glPushMatrix();
+	glLoadIdentity();
+	glViewport(r.x, r.y, r.w, r.h);
+	glColor4f(1, 1, 1, 1);
+	glBegin(GL_QUADS);
+	glTexCoord2f(0, 0);
+	glVertex2f(-1, -1);
+	glTexCoord2f(1, 0);
+	glVertex2f(1, -1);
+	glTexCoord2f(1, 1);
+	glVertex2f(1, 1);
+	glTexCoord2f(0, 1);
+	glVertex2f(-1, 1);
+	glEnd();
+	glMatrixMode(GL_TEXTURE);
+	glPopMatrix();
+	glMatrixMode(GL_PROJECTION);
+	glPopMatrix();
+	glMatrixMode(GL_MODELVIEW);
+	glPopMatrix();
+	glPopAttrib();
+	if(glext::glActiveTexture) glext::glActiveTexture(active);
+	if(program && glext::glUseProgramObject) glext::glUseProgramObject(program);
 }
 
 }  // namespace
@@ -96,11 +151,26 @@ bool use_frame(int win_w, int win_h, bool keep_4_3, long max_pixels)
 		gp->y = win_h;
 		return false;
 	}
-	boxed.color = make_storage(GL_RGBA8, fw, fh);
+	bool scaled = fw != r.w || fh != r.h;
 	boxed.depth = make_storage(GL_DEPTH24_STENCIL8, fw, fh);
 	glext::glGenFramebuffers(1, &boxed.fbo);
 	glext::glBindFramebuffer(GL_FRAMEBUFFER, boxed.fbo);
-	glext::glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, boxed.color);
+	if(scaled) {
+		// A frame scaled up is laid on the window as a filtered texture: a
+		// scaling blit takes a software renderer's slow path.
+		glGenTextures(1, &boxed.color_tex);
+		glBindTexture(GL_TEXTURE_2D, boxed.color_tex);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+		glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, fw, fh, 0, GL_RGBA, GL_UNSIGNED_BYTE, 0);
+		glBindTexture(GL_TEXTURE_2D, 0);
+		glext::glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, boxed.color_tex, 0);
+	} else {
+		boxed.color = make_storage(GL_RGBA8, fw, fh);
+		glext::glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, boxed.color);
+	}
 	glext::glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
 			boxed.depth);
 	if(glext::glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
@@ -168,13 +238,15 @@ void present_frame()
 	glViewport(0, 0, boxed.win_w, boxed.win_h);
 	glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 	glClear(GL_COLOR_BUFFER_BIT);
-	glext::glBindFramebuffer(GL_READ_FRAMEBUFFER, boxed.fbo);
 	const FrameRect &r = boxed.rect;
-	// A frame of the rectangle's size goes texel for pixel; a smaller one
-	// is stretched over it, filtered.
-	bool same = boxed.w == r.w && boxed.h == r.h;
-	glext::glBlitFramebuffer(0, 0, boxed.w, boxed.h, r.x, r.y, r.x + r.w, r.y + r.h,
-			GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+	if(boxed.color_tex) {
+		draw_scaled_frame(r);
+	} else {
+		// A frame of the rectangle's size goes texel for pixel.
+		glext::glBindFramebuffer(GL_READ_FRAMEBUFFER, boxed.fbo);
+		glext::glBlitFramebuffer(0, 0, boxed.w, boxed.h, r.x, r.y, r.x + r.w, r.y + r.h,
+				GL_COLOR_BUFFER_BIT, GL_NEAREST);
+	}
 	// What reads the frame now (a video's read-back) sees the window.
 	glext::glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
 
