@@ -64,22 +64,31 @@ release-check: release
 release-check-quick: release
 	@bash scripts/release_check.sh --quick $(RELEASE_ARCHIVE) $(BUILD_DIR)
 
+PYTHON ?= /usr/bin/python3
+
 # Frame times per part at the video's size, at the shipped window size, at
 # today's wide screens (1920x1080) and at a size where drawing costs almost
-# nothing, each as a table and a plot.
+# nothing, each as a table and a plot. At 1024x768 and 1920x1080 the show
+# is timed at quality auto too (fast on a software renderer), and
+# quality_SIZE.txt puts auto and full side by side.
 # The render at the video's size also makes a video, which the show check
 # then watches as a viewer would: flashes and cuts against the beats of its
 # own sound track, and the share of lit pixels in every frame
 # (tools/show_check.py). The check's findings go to
 # build/report/show_check.txt; make fails when it does.
-PYTHON ?= /usr/bin/python3
 report: show
 	@mkdir -p $(BUILD_DIR)/report
 	@$(BUILD_DIR)/show/vendra-render -s 1280x960 -o $(abspath $(BUILD_DIR))/report/show_1280x960.mp4 \
 		--report $(abspath $(BUILD_DIR))/report/frame_times_1280x960
 	@$(BUILD_DIR)/show/vendra-render --no-video -s 1024x768 --report $(abspath $(BUILD_DIR))/report/frame_times_1024x768
+	@$(BUILD_DIR)/show/vendra-render --no-video -s 1024x768 --quality auto --report $(abspath $(BUILD_DIR))/report/frame_times_1024x768_auto
 	@$(BUILD_DIR)/show/vendra-render --no-video -s 1024x768 --phases --report $(abspath $(BUILD_DIR))/report/steps_1024x768
 	@$(BUILD_DIR)/show/vendra-render --no-video -s 1920x1080 --report $(abspath $(BUILD_DIR))/report/frame_times_1920x1080
+	@$(BUILD_DIR)/show/vendra-render --no-video -s 1920x1080 --quality auto --report $(abspath $(BUILD_DIR))/report/frame_times_1920x1080_auto
+	@for size in 1024x768 1920x1080; do \
+		$(PYTHON) scripts/quality_report.py $(BUILD_DIR)/report/frame_times_$${size}_auto.txt \
+			$(BUILD_DIR)/report/frame_times_$${size}.txt > $(BUILD_DIR)/report/quality_$${size}.txt; \
+		cat $(BUILD_DIR)/report/quality_$${size}.txt; done
 	@$(BUILD_DIR)/show/vendra-render --no-video -s 64x48 --report $(abspath $(BUILD_DIR))/report/frame_times_64x48
 	@$(PYTHON) tools/show_check.py $(BUILD_DIR)/report/show_1280x960.mp4 --script show/demoscript \
 		--cues $(BUILD_DIR)/music_cues.txt > $(BUILD_DIR)/report/show_check.txt; \

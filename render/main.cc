@@ -306,6 +306,8 @@ bool open_window(const RenderOptions &opt)
 	gip.x = opt.width;
 	gip.y = opt.height;
 	gip.fullscreen = false;
+	gip.quality = opt.quality;
+	gip.quality_from = opt.quality_from;
 
 	// Start-up reports the system on the console; unasked, that stays in
 	// the log file. Errors go to the standard error stream and still show.

@@ -32,6 +32,9 @@ const char *const usage_text =
 	"      --phases          the report also times each part and effect of a\n"
 	"                        frame on its own, waiting for the drawing to finish\n"
 	"                        between them, into PREFIX_phases.txt\n"
+	"      --quality LEVEL   full (the default): the picture as made; fast: cheaper\n"
+	"                        ways to draw it and at most 1024x768 pixels, scaled\n"
+	"                        up; auto: fast where OpenGL draws in software\n"
 	"      --show DIR        the show directory (default: the program's own)\n"
 	"      --script FILE     the demo script (default: demoscript in the show)\n"
 	"      --preset NAME     x264 preset (default ultrafast)\n"
@@ -60,7 +63,7 @@ const char *const usage_text =
 enum {
 	OPT_FROM = 256, OPT_TO, OPT_SHOT, OPT_SHOT_DIR, OPT_FRAMES, OPT_NO_VIDEO, OPT_REPORT,
 	OPT_SHOW, OPT_SCRIPT, OPT_PRESET, OPT_CRF, OPT_BITRATE, OPT_ON_DISPLAY, OPT_CPU_TIME,
-	OPT_PHASES, OPT_MUSIC_ONLY, OPT_PRINT_RANGE
+	OPT_PHASES, OPT_MUSIC_ONLY, OPT_PRINT_RANGE, OPT_QUALITY
 };
 
 const struct option long_options[] = {
@@ -76,6 +79,7 @@ const struct option long_options[] = {
 	{"report", required_argument, 0, OPT_REPORT},
 	{"cpu-time", no_argument, 0, OPT_CPU_TIME},
 	{"phases", no_argument, 0, OPT_PHASES},
+	{"quality", required_argument, 0, OPT_QUALITY},
 	{"show", required_argument, 0, OPT_SHOW},
 	{"script", required_argument, 0, OPT_SCRIPT},
 	{"preset", required_argument, 0, OPT_PRESET},
@@ -188,6 +192,12 @@ int parse_options(int argc, char **argv, RenderOptions *opt)
 			break;
 		case OPT_PHASES:
 			opt->phases = true;
+			break;
+		case OPT_QUALITY:
+			if(!parse_quality(optarg, &opt->quality)) {
+				return bad("quality", optarg, "expected auto, full or fast");
+			}
+			opt->quality_from = "--quality";
 			break;
 		case OPT_SHOW:
 			opt->show_dir = optarg;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "quelmar/quality.h"
+
 struct RenderOptions {
 	int width = 1280, height = 960;
 	int fps = 60;
@@ -35,6 +37,10 @@ struct RenderOptions {
 	bool on_display = false;           // draw on $DISPLAY, not on a private server
 	bool cpu_time = false;             // the report times frames by processor time
 	bool phases = false;               // the report times each part and effect too
+	// A video is made to keep: the full picture unless asked otherwise,
+	// whatever quelmar.conf says.
+	QualityLevel quality = QUALITY_FULL;
+	const char *quality_from = "vendra-render's default: a video is made to keep";
 };
 
 // Reads the command line into opt. Returns 0 to go on, -1 after printing

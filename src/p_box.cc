@@ -1,4 +1,5 @@
 #include "p_box.h"
+#include "dsys/dsys.h"
 #include "dsys/phase_probe.h"
 
 #ifdef __SSE__
@@ -276,7 +277,8 @@ void BoxPart::draw_part()
 	blobj->rotate(Vector3(0.0f, a, 0.0f), LOCAL_PRS_TIME);
 
 	gfx_prog->set_parameter("foo", pulse);
-	blobj->set_highlight_line_width(tracks.value("outline", box_outline_width(s)));
+	// A width in pixels: in a reduced target, of that target's pixels.
+	blobj->set_highlight_line_width(tracks.value("outline", box_outline_width(s)) * dsys::drawing_scale());
 	blobj->set_position(box_blob_position(s), LOCAL_PRS_TIME);
 	Color color(tracks.value("color.r", blob_color.r), tracks.value("color.g", blob_color.g),
 			tracks.value("color.b", blob_color.b), blob_color.a);

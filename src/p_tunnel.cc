@@ -10,6 +10,7 @@
 
 #include "common/log.h"
 #include "sync/show_tracks.h"
+#include "quelmar/quality.h"
 #include "quelmar/camera.h"
 #include "quelmar/gfx_prog.h"
 #include "quelmar/light.h"
@@ -45,6 +46,9 @@ ObjPlane *tplane;  // the one square, drawn forty times a frame
 // soft, so they are drawn at this share of the frame's size (in each
 // direction) and added onto the frame scaled up.
 const float draw_scale = 0.7071f;
+// At fast quality: half the size each way, a quarter of the pixels. The
+// squares' lines are soft and light; scaled up they soften a little more.
+const float fast_draw_scale = 0.5f;
 
 // The square whole, as the plane primitive makes it.
 ObjPlane *new_square()
@@ -233,7 +237,7 @@ void TunnelPart::draw_part()
 	// first or over a cleared frame, so it is switched off, sparing a
 	// depth read for every one of the many layered fragments.
 	set_zbuffering(false);
-	bool reduced = reduced_draw.begin(draw_scale);
+	bool reduced = reduced_draw.begin(fast_quality() ? fast_draw_scale : draw_scale);
 	for(int i = 0; i < TUNNEL_SQUARES; i++) {
 		float z = tunnel_depth(i, s);
 		tunnel_prog->set_parameter("t", tunnel_shader_time(z, s));

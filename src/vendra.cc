@@ -90,7 +90,8 @@ bool music_progress(dsys::AudioProgress *out)
 }
 
 const char *const usage_text =
-	"usage: vendra [-m] [-d] [--sync HOST:PORT] [-t TIME] [-f | -w] [-s WxH]\n";
+	"usage: vendra [-m] [-d] [--sync HOST:PORT] [-t TIME] [-f | -w] [-s WxH]\n"
+	"              [--quality auto|full|fast]\n";
 // Follows the usage line and where_help.
 const char *const help_text =
 	"\n"
@@ -102,6 +103,10 @@ const char *const help_text =
 	"            or milliseconds (83500ms)\n"
 	"  -f, -w    full screen or a window, over quelmar.conf\n"
 	"  -s WxH    the size (1920x1080), or desktop for the desktop's own\n"
+	"  --quality LEVEL  full: the picture as made; fast: cheaper ways to draw it\n"
+	"            and at most 1024x768 pixels, scaled to the window, for a\n"
+	"            processor without a graphics card; auto (the default): fast\n"
+	"            where OpenGL draws in software, full elsewhere\n"
 	"  -h, --help  this text\n"
 	"\n"
 	"Keys: Esc or q quits, ` saves a screenshot, a and z move the camera nearer\n"
@@ -207,6 +212,17 @@ int vendra_main(int argc, char **argv)
 			director_mode = true;
 			continue;
 		}
+		if(strcmp(arg, "--quality") == 0) {
+			if(i + 1 >= argc) {
+				return usage_error("missing level after", arg);
+			}
+			if(!parse_quality(argv[++i], &display_choice.quality)) {
+				fprintf(stderr, "invalid quality: %s (auto, full or fast)\n", argv[i]);
+				return 1;
+			}
+			display_choice.quality_given = true;
+			continue;
+		}
 		if(arg[0] != '-' || strlen(arg) != 2) {
 			return usage_error("unexpected argument", arg);
 		}
@@ -273,6 +289,10 @@ void apply_display_choice(GraphicsInitParameters *gparams)
 	if(display_choice.size_given) {
 		gparams->x = display_choice.x;
 		gparams->y = display_choice.y;
+	}
+	if(display_choice.quality_given) {
+		gparams->quality = display_choice.quality;
+		gparams->quality_from = "--quality";
 	}
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "quelmar/quality.h"
+
 namespace dsys { class Part; }
 struct GraphicsInitParameters;
 
@@ -45,6 +47,8 @@ struct DisplayChoice {
 	int fullscreen = -1;     // 1 full screen, 0 a window, -1 as configured
 	bool size_given = false;
 	int x = 0, y = 0;        // with size_given; 0 by 0 is the desktop's size
+	bool quality_given = false;           // "--quality LEVEL", over quelmar.conf
+	QualityLevel quality = QUALITY_AUTO;
 };
 extern DisplayChoice display_choice;
 // Puts the command line's choice into parameters read from the file.

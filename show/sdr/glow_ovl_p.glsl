@@ -14,6 +14,7 @@ uniform sampler2D tex;
 #ifdef HALF_SIZE_PASS
 
 uniform vec2 image_end;  // the centre of the picture's last texel in tex
+uniform float screen_step;  // a screen pixel in this pass's pixels: 1/2, or 1/4 at fast quality
 
 // A tap kept on the picture: a render target is larger than the frame it
 // holds, and what lies past its top and right edges is no part of it.
@@ -22,14 +23,15 @@ vec3 tap(vec2 at)
 	return texture2D(tex, min(at, image_end)).rgb;
 }
 
-// The bloom alone. Each pixel here stands for two by two on the screen and
-// sits on the corner between them, so that every tap, filtered, averages
-// what the smaller picture would otherwise skip.
+// The bloom alone. Each pixel here stands for two by two on the screen (four
+// by four at fast quality) and sits on the corner between them, so that
+// every tap, filtered, averages what the smaller picture would otherwise
+// skip.
 void main()
 {
 	vec2 uv = gl_TexCoord[0].st;
-	// Screen pixel steps in texture space: half this pass's own.
-	vec2 px = 0.5 * vec2(length(dFdx(uv)), length(dFdy(uv)));
+	// Screen pixel steps in texture space: a share of this pass's own.
+	vec2 px = screen_step * vec2(length(dFdx(uv)), length(dFdy(uv)));
 	// Four texels on a ring four pixels out, on the diagonals. On a
 	// software rasterizer each tap costs about as much as the rest of the
 	// pass, and four more on the axes change so soft a glow by a fifth of
@@ -43,13 +45,14 @@ void main()
 #else
 
 uniform sampler2D half_size;  // the bloom at half size
-uniform vec2 half_texel;      // half a texel of it: scales gl_FragCoord
+uniform vec2 half_texel;      // half a texel of it: filtering's first texel alone
+uniform vec2 frag_to_half;    // scales gl_FragCoord into it
 uniform vec2 half_end;        // its last texel's centre; filtering stops there
 
 void main()
 {
 	vec4 base = texture2D(tex, gl_TexCoord[0].st);
-	vec3 bloom = texture2D(half_size, clamp(gl_FragCoord.xy * half_texel, half_texel, half_end)).rgb;
+	vec3 bloom = texture2D(half_size, clamp(gl_FragCoord.xy * frag_to_half, half_texel, half_end)).rgb;
 
 	vec3 col = base.rgb + bloom * 0.6;
 	float lum = max(col.r, max(col.g, col.b));

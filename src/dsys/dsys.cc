@@ -263,6 +263,9 @@ void target_size(int i, int *tx, int *ty)
 	*ty = i < 2 ? rtex_size_y * 2 : rtex_size_y;
 }
 
+int picture_w[4], picture_h[4];  // what each target holds (target_picture_size)
+float draw_scale = 1.0f;
+
 // Picks the target sizes for the frame in force and maps targets 0 and 1
 // onto it.
 void size_targets_for_frame()
@@ -271,14 +274,7 @@ void size_targets_for_frame()
 	int w = gip->x, h = gip->y;
 	rtex_size_x = best_tex_size(w - 1);
 	rtex_size_y = best_tex_size(h - 1);
-	for(int i = 0; i < 4; i++) {
-		int tx, ty;
-		target_size(i, &tx, &ty);
-		tex_mat[i].reset_identity();
-		if(i < 2) {
-			tex_mat[i].set_scaling(Vector4((float)w / tx, (float)h / ty, 1, 1));
-		}
-	}
+	for(int i = 0; i < 4; i++) set_target_picture_size(i, w, h);
 }
 
 // Fills a render target with black at tx by ty. A target starts so: an
@@ -295,6 +291,35 @@ void fill_black(Texture *target, int tx, int ty)
 }
 
 }  // namespace
+
+void set_target_picture_size(int t, int w, int h)
+{
+	if(t < 0 || t > 3) return;
+	picture_w[t] = w;
+	picture_h[t] = h;
+	int tx, ty;
+	target_size(t, &tx, &ty);
+	tex_mat[t].reset_identity();
+	if(t < 2) tex_mat[t].set_scaling(Vector4((float)w / tx, (float)h / ty, 1, 1));
+}
+
+void target_picture_size(int t, int *w, int *h)
+{
+	const GraphicsInitParameters *gip = get_graphics_init_parameters();
+	bool known = t >= 0 && t <= 3 && picture_w[t] > 0;
+	*w = known ? picture_w[t] : gip->x;
+	*h = known ? picture_h[t] : gip->y;
+}
+
+float drawing_scale()
+{
+	return draw_scale;
+}
+
+void set_drawing_scale(float scale)
+{
+	draw_scale = scale;
+}
 
 void create_render_targets()
 {

@@ -36,6 +36,18 @@ void set_target_drawn_area(int t, const int *rect);
 // False when the rectangle of target t is not known.
 bool target_drawn_area(int t, int *rect);
 
+// The size of the picture target t (0 to 3) holds, in its lower-left
+// corner: the frame's, or less where its part drew it at a reduced size
+// (fast quality). tex_mat[t] maps onto that picture.
+void target_picture_size(int t, int *w, int *h);
+// Records it, and points tex_mat[t] at it.
+void set_target_picture_size(int t, int w, int h);
+// The share of the frame's size (each way) the drawing in progress is
+// made at: 1, or less while a part draws into a reduced target. Sizes
+// in pixels (line widths) are scaled by it.
+float drawing_scale();
+void set_drawing_scale(float scale);
+
 // The largest power of two not above n, kept within 64 to 2048.
 int best_tex_size(int n);
 

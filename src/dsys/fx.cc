@@ -18,6 +18,7 @@
 #include "quelmar/gfx_context.h"
 #include "quelmar/gfx_prog.h"
 #include "quelmar/reduced_draw.h"
+#include "quelmar/quality.h"
 #include "quelmar/render_state.h"
 #include "quelmar/shaders.h"
 #include "quelmar/texman.h"
@@ -179,28 +180,36 @@ void FxOverlay::apply_half_size_pass(const int *area)
 {
 	const GraphicsInitParameters *gp = get_graphics_init_parameters();
 	int w = gp->x, h = gp->y;
-	int hw = (w + 1) / 2, hh = (h + 1) / 2;
+	// At fast quality the soft bloom is worked out at a quarter of the
+	// size each way: a sixteenth of the pixels instead of a quarter.
+	int d = fast_quality() ? 4 : 2;
+	int hw = (w + d - 1) / d, hh = (h + d - 1) / d;
 
-	// The full-size pass reads the half-size picture, filtered, under its
-	// own rectangle: half of it and a texel more.
+	// The full-size pass reads the smaller picture, filtered, under its
+	// own rectangle: that share of it and a texel more.
 	int half_area[4] = {0, 0, hw, hh};
 	bool bounded = false;
 	if(area) {
-		int halved[4] = {area[0] / 2, area[1] / 2, (area[2] + 1) / 2 + 1, (area[3] + 1) / 2 + 1};
+		int halved[4] = {area[0] / d, area[1] / d, (area[2] + d - 1) / d + 1, (area[3] + d - 1) / d + 1};
 		bounded = grow_within(halved, 2, hw, hh, half_area);
 	}
+	half_shader->set_parameter("screen_step", 1.0f / d);
 
 	// Targets 0 and 1 hold the frame in their lower-left corner; the taps
 	// stop at its last texel.
 	float tw = (float)tex->buffer.width, th = (float)tex->buffer.height;
 	Vector2 image_share(1.0f, 1.0f);
 	int rt = rt_index(tex);
-	if(rt == 0 || rt == 1) image_share = Vector2(w / tw, h / th);
+	if(rt == 0 || rt == 1) {
+		int pw, ph;
+		target_picture_size(rt, &pw, &ph);
+		image_share = Vector2(pw / tw, ph / th);
+	}
 	half_shader->set_parameter("image_end", image_share - Vector2(0.5f / tw, 0.5f / th));
 
 	if(!half_draw) half_draw = new ReducedDraw;
 	Texture *picture;
-	if(half_draw->begin(0.5f)) {
+	if(half_draw->begin(1.0f / d)) {
 		if(bounded) scissor_to(half_area);
 		set_alpha_blending(false);
 		overlay(tex, Vector2(0, 0), Vector2(1, 1), Color(1, 1, 1, 1), half_shader, false);
@@ -208,12 +217,28 @@ void FxOverlay::apply_half_size_pass(const int *area)
 		half_draw->end();
 		picture = half_draw->picture();
 	} else {
+		// The fallback draws at half size only.
+		if(d != 2) {
+			half_shader->set_parameter("screen_step", 0.5f);
+			d = 2;
+			hw = (w + 1) / 2;
+			hh = (h + 1) / 2;
+			if(bounded) {
+				int halved[4] = {area[0] / 2, area[1] / 2, (area[2] + 1) / 2 + 1, (area[3] + 1) / 2 + 1};
+				bounded = grow_within(halved, 2, hw, hh, half_area);
+			}
+		}
 		draw_half_size_in_corner(bounded ? half_area : 0);
 		picture = half_tex;
 	}
 
 	shader->set_parameter("half_size", 1);
+	// The clamp's lower end: at least half a texel in, where filtering
+	// reads the first texel alone.
 	shader->set_parameter("half_texel", Vector2(0.5f / picture->buffer.width, 0.5f / picture->buffer.height));
+	// From a screen pixel to the smaller picture's coordinates.
+	shader->set_parameter("frag_to_half", Vector2((1.0f / d) / picture->buffer.width,
+			(1.0f / d) / picture->buffer.height));
 	shader->set_parameter("half_end", Vector2((hw - 0.5f) / picture->buffer.width,
 			(hh - 0.5f) / picture->buffer.height));
 	::set_texture(1, picture);
@@ -328,6 +353,12 @@ void FxOverlay::apply(unsigned long t)
 	// Targets 0 and 1 hold the whole frame.
 	int rt = rt_index(tex);
 	bool texel_for_pixel = rt == 0 || rt == 1;
+	if(texel_for_pixel) {
+		// Unless the target holds a reduced picture, scaled up filtered.
+		int pw, ph;
+		target_picture_size(rt, &pw, &ph);
+		texel_for_pixel = pw == gp->x && ph == gp->y;
+	}
 	// A render target laid over the whole frame meets it texel for pixel.
 	if(texel_for_pixel) set_texture_read_filter(tex, GL_NEAREST);
 	Vector2 start(0, 0), end(1, 1);

@@ -7,6 +7,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <string>
+
 #include <GL/glext.h>
 
 #include "common/config_file.h"
@@ -94,6 +96,8 @@ bool apply_option(const ConfigOption *opt, GraphicsInitParameters *gip)
 		} else {
 			return false;
 		}
+	} else if(strcmp(key, "quality") == 0) {
+		return parse_quality(value, &gip->quality);
 	} else if(strcmp(key, "resolution") == 0) {
 		return parse_resolution(value, gip);
 	} else if(strcmp(key, "bpp") == 0) {
@@ -185,7 +189,24 @@ void destroy_after_signal_exit()
 	}
 }
 
+// The frame for a window of w by h: the window itself, a 4:3 frame
+// between bars, or at fast quality one of no more than FAST_FRAME_PIXELS.
+void fit_frame_to_window(int w, int h)
+{
+	bool cap = fast_quality();
+	if(gparams.boxed_4_3 || cap) use_frame(w, h, gparams.boxed_4_3, cap ? FAST_FRAME_PIXELS : 0);
+}
+
 }  // namespace
+
+QualityLevel quality_for_renderer(const GraphicsInitParameters &gip)
+{
+	std::string why;
+	const char *renderer = (const char *)glGetString(GL_RENDERER);
+	QualityLevel level = resolve_quality(gip.quality, gip.quality_from, renderer, &why);
+	info("quality: %s (%s)", quality_name(level), why.c_str());
+	return level;
+}
 
 GraphicsInitParameters *load_graphics_context_config(const char *fname)
 {
@@ -199,6 +220,8 @@ GraphicsInitParameters *load_graphics_context_config(const char *fname)
 	gip.stencil_bits = 8;
 	gip.dont_care_flags = 0;
 	gip.boxed_4_3 = false;
+	gip.quality = QUALITY_AUTO;
+	gip.quality_from = "quelmar.conf";
 
 	// The reader's settings are global; another file format may have
 	// changed them.
@@ -253,7 +276,8 @@ bool create_graphics_context(const GraphicsInitParameters &gip)
 		return false;
 	}
 
-	if(gparams.boxed_4_3) use_boxed_frame(gparams.x, gparams.y);
+	set_quality(quality_for_renderer(gparams));
+	fit_frame_to_window(gparams.x, gparams.y);
 	fxwt::init();
 	dsys::init();
 	return true;
@@ -322,9 +346,9 @@ bool resize_graphics_context(int w, int h)
 	if(frame_framebuffer()) glext::glBindFramebuffer(GL_FRAMEBUFFER, 0);
 	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 	fxwt::swap_buffers();
-	// A 4:3 picture between bars gets a frame of the new window's fitting
-	// size (and the parameters that size).
-	if(gparams.boxed_4_3) use_boxed_frame(w, h);
+	// A 4:3 picture between bars, or a frame under the pixel cap, gets a
+	// frame of the new window's fitting size (and the parameters that size).
+	fit_frame_to_window(w, h);
 	set_viewport(0, 0, gparams.x, gparams.y);
 	set_point_size_scale();
 	dsys::resize_render_targets();

@@ -8,6 +8,8 @@
 
 #include <GL/gl.h>
 
+#include "quelmar/quality.h"
+
 // Bits of GraphicsInitParameters::dont_care_flags: the matching exactness
 // check of the video mode is skipped.
 const uint16_t DONT_CARE_BPP = 1;
@@ -22,6 +24,10 @@ struct GraphicsInitParameters {
 	bool fullscreen;
 	uint16_t dont_care_flags; // DONT_CARE_* bits
 	bool boxed_4_3 = false;   // "aspect = 4:3": the 4:3 picture between black bars
+	// "quality = auto | full | fast"; the file's default is auto, a context
+	// made without it draws the full picture.
+	QualityLevel quality = QUALITY_FULL;
+	const char *quality_from = "the program";  // who asked for it, for the log
 };
 
 // Reads a display configuration file ("quelmar.conf"). Returns a static
@@ -37,6 +43,10 @@ bool create_graphics_context(const GraphicsInitParameters &gip);
 // for all three: any_window_parameters.
 bool create_graphics_context(int x, int y, bool fullscreen);
 GraphicsInitParameters any_window_parameters(int x, int y, bool fullscreen);
+
+// The quality level for the renderer in force (get_quality), resolved
+// from the parameters' quality once the context is up, and logged.
+QualityLevel quality_for_renderer(const GraphicsInitParameters &gip);
 
 // Shuts the engine and the window down; later calls only warn.
 void destroy_graphics_context();

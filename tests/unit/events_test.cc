@@ -145,6 +145,15 @@ TEST_F(CommandLineTest, EachMTogglesTheMusic)
 	EXPECT_EQ(start_at_msec, 76800);
 	director_mode = false;
 	start_at_msec = 0;
+
+	// --quality goes over quelmar.conf's setting.
+	EXPECT_EQ(run_main({"--quality", "fast"}), -1);
+	GraphicsInitParameters gip;
+	gip.quality = QUALITY_AUTO;
+	apply_display_choice(&gip);
+	EXPECT_EQ(gip.quality, QUALITY_FAST);
+	EXPECT_STREQ(gip.quality_from, "--quality");
+	display_choice = DisplayChoice();
 }
 
 TEST_F(CommandLineTest, WrongArgumentsStopBeforeStartUp)
@@ -162,6 +171,8 @@ TEST_F(CommandLineTest, WrongArgumentsStopBeforeStartUp)
 		{"-s", "missing size after: -s\n"},
 		{"-s 1920x", "invalid size: 1920x (WIDTHxHEIGHT such as 1920x1080, or desktop)\n"},
 		{"-fw", "unexpected argument: -fw\n"},
+		{"--quality", "missing level after: --quality\n"},
+		{"--quality FAST", "invalid quality: FAST (auto, full or fast)\n"},
 	};
 	for(const Case &c : cases) {
 		SCOPED_TRACE(c.arg);
