@@ -75,7 +75,8 @@ TEST(CurveFile, RoundTrip)
 		std::unique_ptr<Curve> back(load_curve(path.c_str()));
 		ASSERT_TRUE(back) << c.type;
 		EXPECT_EQ(back->name, c.curve->name);
-		EXPECT_EQ(typeid(*back), typeid(*c.curve)) << c.type;
+		const Curve &loaded = *back, &saved = *c.curve;
+		EXPECT_EQ(typeid(loaded), typeid(saved)) << c.type;
 		ASSERT_EQ(back->get_point_count(), 4);
 		for(int i = 0; i < 4; i++) {
 			EXPECT_EQ(*back->get_control_point(i), *c.curve->get_control_point(i));

@@ -131,7 +131,8 @@ TEST(GeometryArrayTest, CopiesOwnTheirElements)
 	ASSERT_EQ(c.get_count(), 3u);
 	EXPECT_EQ(c.get_data()[1].pos.x, 42.0f);
 
-	c = c;
+	GeometryArray<Vertex> &same = c;
+	c = same;  // assigned to itself
 	ASSERT_EQ(c.get_count(), 3u);
 	EXPECT_EQ(c.get_data()[2].pos.x, 2.0f);
 
