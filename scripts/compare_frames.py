@@ -18,9 +18,9 @@ import tempfile
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 
 
-def shots(render, size, times, outdir):
+def shots(render, size, times, outdir, options=()):
     """Draws the frames at all the times in one run; their file names."""
-    cmd = [render, "-q", "-s", size, "--shot-dir", outdir]
+    cmd = [render, "-q", "-s", size, *options, "--shot-dir", outdir]
     for t in times:
         cmd += ["--shot", t]
     subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

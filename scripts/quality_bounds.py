@@ -18,6 +18,9 @@ import os
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from compare_frames import rgb, shots  # noqa: E402
+
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 # Four moments in each slow stretch, clear of the flashes on its bars.
 MOMENTS = [
@@ -28,19 +31,6 @@ MOMENTS = [
 MEAN_BOUND = 3.0
 REGION_BOUND = 24.0
 REGION = 32
-
-
-def shots(render, size, level, times, outdir):
-    cmd = [render, "-q", "-s", size, "--quality", level, "--shot-dir", outdir]
-    for t in times:
-        cmd += ["--shot", t]
-    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return [os.path.join(outdir, "frame_%07d.png" % round(float(t) * 1000)) for t in times]
-
-
-def rgb(png):
-    return subprocess.run(["ffmpeg", "-loglevel", "error", "-i", png, "-f", "rawvideo",
-                           "-pix_fmt", "rgb24", "-"], check=True, capture_output=True).stdout
 
 
 def differ(a, b, w, h):
@@ -107,8 +97,8 @@ def main():
     groups = [("moments", args.times)] if args.times else MOMENTS
     all_times = [t for _, ts in groups for t in ts]
     os.makedirs(args.out_dir, exist_ok=True)
-    full = shots(args.render, args.size, "full", all_times, os.path.join(args.out_dir, "full"))
-    fast = shots(args.render, args.size, "fast", all_times, os.path.join(args.out_dir, "fast"))
+    full = shots(args.render, args.size, all_times, os.path.join(args.out_dir, "full"), ("--quality", "full"))
+    fast = shots(args.render, args.size, all_times, os.path.join(args.out_dir, "fast"), ("--quality", "fast"))
     pictures = dict(zip(all_times, zip(full, fast)))
     ok = True
     print("| stretch | time s | mean abs diff | worst 32x32 region |")
