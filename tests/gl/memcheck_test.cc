@@ -20,8 +20,9 @@ namespace {
 
 const bool display_held = hold_x_display();
 
-// One frame: the effects are created, then the script ends.
-const char *const start_up_script =
+// One frame: the effects are created, then the script ends. (This and the
+// readers of the report below are unused where the test is skipped.)
+[[maybe_unused]] const char *const start_up_script =
 	"0 FX flash 0 100\n"
 	"0 FX overlay 0 100 t1 sdr/glow_ovl_p.glsl\n"
 	"0 START_PART intro\n"
@@ -55,7 +56,7 @@ std::string field(const std::string &xml, const std::string &tag)
 }
 
 // The errors of valgrind's XML output with the stack of each.
-std::vector<Report> parse_reports(const std::string &xml)
+[[maybe_unused]] std::vector<Report> parse_reports(const std::string &xml)
 {
 	std::vector<Report> reports;
 	size_t pos = 0;
@@ -79,7 +80,7 @@ std::vector<Report> parse_reports(const std::string &xml)
 	return reports;
 }
 
-std::string describe(const Report &r)
+[[maybe_unused]] std::string describe(const Report &r)
 {
 	std::string text = r.kind + ": " + r.what + "\n";
 	for(const Frame &f : r.stack) {
@@ -113,7 +114,7 @@ bool hands_over_records(const Frame &f)
 // over is the program's. A block that the window system or the OpenGL
 // driver allocated and lost on its own is theirs, even when the program
 // called them.
-bool owned_by(const Report &r, const std::string &program)
+[[maybe_unused]] bool owned_by(const Report &r, const std::string &program)
 {
 	for(const Frame &f : r.stack) {
 		if(in_runtime(f) || hands_over_records(f)) continue;

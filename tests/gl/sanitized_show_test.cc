@@ -25,8 +25,9 @@ namespace {
 const bool display_held = hold_x_display();
 
 // About a second of show time per part, each entered the way the real
-// script enters it, at a small window size.
-const char *const short_script =
+// script enters it, at a small window size. (Unused where the test is
+// skipped.)
+[[maybe_unused]] const char *const short_script =
 	"# intro, tunnel, box\n"
 	"0 START_PART intro\n"
 	"0 FX fade 0 1s <0,0,0,1> 0 <0,0,0,0>\n"
