@@ -118,6 +118,13 @@ bool TestSshd::start()
 			// the ones sshd insists on there.
 			<< "StrictModes no\n"
 			<< "PidFile none\n";
+	// A sanitized program run over ssh is judged as it is here: the
+	// sanitizers' settings (the leak checker's suppressions) reach its
+	// sessions, which start from a clean environment.
+	for(const char *name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+		const char *value = getenv(name);
+		if(value) std::ofstream(config, std::ios::app) << "SetEnv \"" << name << "=" << value << "\"\n";
+	}
 	std::ofstream(dir_ + "/known_hosts") << "[127.0.0.1]:" << port << " " << read_file(dir_ + "/host_key.pub");
 	// -D: stays in the foreground, a child of the test; -e: logs on stderr.
 	server_.reset(new ChildProcess(sshd_exe, {"-D", "-e", "-f", config}, dir_));
